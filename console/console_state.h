@@ -1,0 +1,20 @@
+// The state of the console shared by the screen, the keyboard and the ends of the program.
+#pragma once
+
+#include <cstdint>
+
+struct ConsoleState {
+    std::uint8_t rows = 25;
+    std::uint8_t columns = 80;  // the line width W
+    std::uint8_t windowTop = 1;
+    std::uint8_t windowBottom = 24;
+    std::uint8_t cursorRow = 1;
+    std::uint8_t cursorColumn = 1;  // 1..W+1; W+1: column W filled, the line not yet wrapped
+    std::uint8_t foreground = 7;
+    std::uint8_t background = 0;
+    std::uint8_t attribute = 0x07;
+    bool outputRedirected = false;
+    bool inputRedirected = false;
+    std::uint8_t redirectedColumn = 1;
+    bool softKeyLineShown = false;
+};

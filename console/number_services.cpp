@@ -1,0 +1,64 @@
+// Number conversions and hexadecimal digits.
+#include "console/number_services.h"
+
+#include <cmath>
+#include <limits>
+
+#include "console/run_error.h"
+
+namespace {
+
+// Nearest integer, ties to even, whatever rounding mode the process was left in.
+double RoundHalfEven(double value) {
+    double floor = std::floor(value);
+    double diff = value - floor;
+    if (diff > 0.5) {
+        return floor + 1;
+    }
+    if (diff < 0.5) {
+        return floor;
+    }
+    return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
+}
+
+}  // namespace
+
+Text HexDigits(std::int32_t value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    auto pattern = static_cast<std::uint32_t>(value);
+    Text reversed;
+    do {
+        reversed += kDigits[pattern & 0xF];
+        pattern >>= 4;
+    } while (pattern != 0);
+    return Text(reversed.rbegin(), reversed.rend());
+}
+
+double IntToNumber(std::int16_t value) { return value; }
+
+float StoreSingle(double value, std::source_location where) {
+    // The conversion rounds to nearest, ties to even, in the default floating-point environment.
+    float single = static_cast<float>(value);
+    if (std::isinf(single) && !std::isinf(value)) {
+        RunError(ErrorNumber::Overflow, where);
+    }
+    return single;
+}
+
+std::int16_t RoundToInt16(double value, std::source_location where) {
+    double rounded = RoundHalfEven(value);
+    if (!(rounded >= -32768.0 && rounded <= 32767.0)) {
+        RunError(ErrorNumber::Overflow, where);
+    }
+    return static_cast<std::int16_t>(rounded);
+}
+
+std::int32_t RoundToInt32(double value, std::source_location where) {
+    double rounded = RoundHalfEven(value);
+    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) {
+        RunError(ErrorNumber::Overflow, where);
+    }
+    return static_cast<std::int32_t>(rounded);
+}
+
+int CompareNumbers(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }

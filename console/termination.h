@@ -1,0 +1,35 @@
+// The three ends of the program and the termination sequence that completes each of them.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+
+#include "console/console.h"
+
+// Where in the program's own code a failing service was called: segment:offset, shown as
+// XXXX:XXXX. The segment numbers the source file, the offset is the line.
+struct CallSite {
+    std::uint16_t segment = 0;
+    std::uint16_t offset = 0;
+};
+
+CallSite CallSiteOf(const std::source_location& where);
+
+// Thrown by the three ends and caught once, at the program's entry. It does not derive from
+// std::exception, so that no generic handler can swallow it.
+struct Termination {
+    enum class Kind : std::uint8_t { Normal, Error, Break };
+    Kind kind = Kind::Normal;
+    int number = 0;  // the error number of Kind::Error
+    CallSite site;
+};
+
+// The normal end, with exit status 0.
+[[noreturn]] void EndProgram();
+
+// The break during line input; the line editor has put the cursor after the typed text.
+[[noreturn]] void BreakStop();
+
+// Runs the termination sequence for an end: the report or "*Break*", the end-of-run hooks, the
+// exit key prompt on a console after a failure, the console put back. Gives the exit status.
+int FinishProgram(Console& console, const Termination& end);

@@ -1,0 +1,51 @@
+// The in-memory cell grid.
+#include "platform/memory_screen.h"
+
+#include <algorithm>
+
+MemoryScreen::MemoryScreen(int rows, int columns)
+    : rows_(rows), columns_(columns), cells_(static_cast<std::size_t>(rows * columns)) {}
+
+bool MemoryScreen::Inside(int row, int column) const {
+    return row >= 1 && row <= rows_ && column >= 1 && column <= columns_;
+}
+
+void MemoryScreen::PutCell(int row, int column, Cell cell) {
+    if (Inside(row, column)) {
+        At(row, column) = cell;
+    }
+}
+
+Cell MemoryScreen::CellAt(int row, int column) const {
+    if (!Inside(row, column)) {
+        return Cell{};
+    }
+    return cells_[(row - 1) * columns_ + (column - 1)];
+}
+
+void MemoryScreen::ScrollUp(int top, int bottom, std::uint8_t attribute) {
+    top = std::max(top, 1);
+    bottom = std::min(bottom, rows_);
+    if (top > bottom) {
+        return;
+    }
+    auto first = cells_.begin() + (top - 1) * columns_;
+    auto last = cells_.begin() + bottom * columns_;
+    std::copy(first + columns_, last, first);
+    std::fill(last - columns_, last, Cell{' ', attribute});
+}
+
+void MemoryScreen::BlankRows(int top, int bottom, std::uint8_t attribute) {
+    top = std::max(top, 1);
+    bottom = std::min(bottom, rows_);
+    if (top > bottom) {
+        return;
+    }
+    std::fill(cells_.begin() + (top - 1) * columns_, cells_.begin() + bottom * columns_,
+              Cell{' ', attribute});
+}
+
+void MemoryScreen::SetCursor(int row, int column) {
+    cursorRow_ = std::clamp(row, 1, rows_);
+    cursorColumn_ = std::clamp(column, 1, columns_);
+}

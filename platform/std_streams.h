@@ -1,0 +1,19 @@
+// Standard input and output as bytes, and whether each of them is the console.
+#pragma once
+
+#include <string_view>
+
+class StdStreams {
+public:
+    virtual ~StdStreams() = default;
+
+    // Found once at start: a file, a pipe or any device other than the console is not it.
+    virtual bool InputIsConsole() const = 0;
+    virtual bool OutputIsConsole() const = 0;
+
+    // Waits for one byte of standard input: 0..255, or -1 at the end of the input.
+    virtual int ReadInputByte() = 0;
+
+    // Writes bytes to standard output as they are.
+    virtual void WriteOutput(std::string_view bytes) = 0;
+};
