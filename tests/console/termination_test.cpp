@@ -1,0 +1,151 @@
+// The ends of the program: the error report, the break, the exit key prompt, the console put
+// back and the exit status.
+#include "console/termination.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "console/run_error.h"
+#include "console/screen_output.h"
+#include "fakes/fake_terminal.h"
+
+namespace {
+
+TEST(ErrorReport, NamesMessageModuleAndAddress) {
+    EXPECT_EQ(ErrorReport(6, CallSite{0x1A2B, 0x0010}),
+              "\r\nOverflow in module POINTS   at address 1A2B:0010\r\n");
+    EXPECT_EQ(ErrorReport(99, CallSite{0, 0xFFFF}),
+              "\r\nUnprintable error in module POINTS   at address 0000:FFFF\r\n");
+}
+
+TEST(ErrorReport, CallSiteIsTheSameFromRunToRunAndDiffersByLine) {
+    auto first = std::source_location::current();
+    auto second = std::source_location::current();
+    EXPECT_EQ(CallSiteOf(first).segment, CallSiteOf(second).segment);
+    EXPECT_EQ(CallSiteOf(first).offset + 1, CallSiteOf(second).offset);
+}
+
+TEST(ErrorMessage, KnowsEveryErrorOfTheProgram) {
+    struct Case {
+        int number;
+        const char* message;
+    };
+    constexpr Case kCases[] = {
+        {5, "Illegal function call"},  {6, "Overflow"},
+        {7, "Out of memory"},          {13, "Type mismatch"},
+        {14, "Out of string space"},   {25, "Device fault"},
+        {52, "Bad file name or number"}, {55, "File already open"},
+        {57, "Device I/O error"},      {61, "Disk full"},
+        {62, "Input past end of file"}, {67, "Too many files"},
+        {68, "Device unavailable"},    {70, "Permission denied"},
+        {71, "Disk not ready"},        {72, "Disk-media error"},
+        {75, "Path/File access error"}, {76, "Path not found"},
+        {1, "Unprintable error"},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(ErrorMessage(c.number), c.message) << c.number;
+    }
+}
+
+// A key that arrives only once the program waits for it, after the type-ahead was discarded.
+void KeyAfterDiscard(FakeKeyboard& keyboard) {
+    keyboard.onEmpty = [](FakeKeyboard& k) { k.Type("x"); };
+}
+
+TEST(RunErrorOnConsole, ReportThenEmptyRowThenExitKeyPrompt) {
+    FakeTerminal terminal;
+    terminal.keyboard.Type("typed ahead");
+    KeyAfterDiscard(terminal.keyboard);
+    int status = terminal.Run([](Console& console) {
+        ClearScreen(console);
+        PrintText(console, "? 5/4:3", Ending::LineEnd);
+        RunError(ErrorNumber::IllegalFunctionCall);
+    });
+    EXPECT_EQ(status, 5);
+    EXPECT_EQ(terminal.screen.RowText(1), "? 5/4:3");
+    EXPECT_EQ(terminal.screen.RowText(2), "");
+    EXPECT_TRUE(std::regex_match(
+        terminal.screen.RowText(3),
+        std::regex("Illegal function call in module POINTS   at address [0-9A-F]{4}:[0-9A-F]{4}")));
+    EXPECT_EQ(terminal.screen.RowText(4), "");
+    EXPECT_EQ(terminal.screen.RowText(5), "Hit any key to return to system");
+    EXPECT_EQ(terminal.keyboard.discards, 1);
+    EXPECT_GT(terminal.process.slept, 0);
+    EXPECT_TRUE(terminal.streams.output.empty());
+}
+
+TEST(RunErrorRedirected, ReportGoesToOutputWithoutPromptOrWait) {
+    FakeTerminal terminal;
+    terminal.RedirectOutput();
+    int status = terminal.Run([](Console& console) {
+        PrintText(console, "? 5/4:3", Ending::LineEnd);
+        RunError(ErrorNumber::DiskFull);
+    });
+    EXPECT_EQ(status, 61);
+    EXPECT_TRUE(std::regex_match(
+        terminal.streams.output,
+        std::regex("\\? 5/4:3\r\n\r\nDisk full in module POINTS   at address "
+                   "[0-9A-F]{4}:[0-9A-F]{4}\r\n")));
+    EXPECT_EQ(terminal.keyboard.discards, 0);
+}
+
+TEST(RunErrorRedirectedInput, HasNoExitKeyPrompt) {
+    FakeTerminal terminal;
+    terminal.RedirectInput("");
+    int status = terminal.Run([](Console&) { RunError(ErrorNumber::InputPastEndOfFile); });
+    EXPECT_EQ(status, 62);
+    EXPECT_EQ(terminal.screen.RowText(3), "");
+}
+
+TEST(BreakStopOnConsole, BreakFollowsTextThenPromptOnNextRow) {
+    FakeTerminal terminal;
+    KeyAfterDiscard(terminal.keyboard);
+    int status = terminal.Run([](Console& console) {
+        ClearScreen(console);
+        PrintText(console, "Enter the users name AS it appears on the BBS? Joe", Ending::SameLine);
+        BreakStop();
+    });
+    EXPECT_EQ(status, 130);
+    EXPECT_EQ(terminal.screen.RowText(1), "Enter the users name AS it appears on the BBS? Joe*Break*");
+    EXPECT_EQ(terminal.screen.RowText(2), "Hit any key to return to system");
+}
+
+TEST(EndProgram, EndsWithStatusZeroAndNoPrompt) {
+    FakeTerminal terminal;
+    int status = terminal.Run([](Console& console) {
+        ClearScreen(console);
+        EndProgram();
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(terminal.screen.RowText(2), "");
+    EXPECT_EQ(terminal.keyboard.discards, 0);
+}
+
+TEST(TerminationSequence, RunsHooksBeforeExitKeyWaitThenPutsConsoleBack) {
+    FakeTerminal terminal;
+    bool hookRan = false;
+    bool hookRanBeforeKeyWait = false;
+    terminal.keyboard.onEmpty = [&](FakeKeyboard& keyboard) {
+        hookRanBeforeKeyWait = hookRan;
+        keyboard.Type("x");
+    };
+    int status = terminal.Run([&](Console& console) {
+        EXPECT_FALSE(terminal.process.systemBreakHandling);
+        EXPECT_FALSE(terminal.screen.CursorVisible());
+        console.endOfRunHooks.push_back([&](Console&) { hookRan = true; });
+        ToggleSoftKeyLine(console);
+        terminal.screen.SetCursorShape(CursorShape::HalfBlock);
+        RunError(ErrorNumber::Overflow);
+    });
+    EXPECT_EQ(status, 6);
+    EXPECT_TRUE(hookRanBeforeKeyWait);
+    EXPECT_FALSE(terminal.console.state.softKeyLineShown);
+    EXPECT_EQ(terminal.screen.RowText(25), "");
+    EXPECT_EQ(terminal.screen.Shape(), CursorShape::Original);
+    EXPECT_TRUE(terminal.screen.CursorVisible());
+    EXPECT_TRUE(terminal.process.systemBreakHandling);
+    EXPECT_GT(terminal.screen.flushes, 0);
+}
+
+}  // namespace
