@@ -1,7 +1,7 @@
 // Reading the number at the start of a text. (Stand-in: decimal digits only.)
 #include "console/number_prefix.h"
 
-double NumberPrefix(const Text& text, std::source_location) {
+double NumberPrefix(const Text& text, SourceSite) {
     double value = 0;
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ') {

@@ -36,7 +36,7 @@ Text HexDigits(std::int32_t value) {
 
 double IntToNumber(std::int16_t value) { return value; }
 
-float StoreSingle(double value, std::source_location where) {
+float StoreSingle(double value, SourceSite where) {
     // The conversion rounds to nearest, ties to even, in the default floating-point environment.
     float single = static_cast<float>(value);
     if (std::isinf(single) && !std::isinf(value)) {
@@ -45,7 +45,7 @@ float StoreSingle(double value, std::source_location where) {
     return single;
 }
 
-std::int16_t RoundToInt16(double value, std::source_location where) {
+std::int16_t RoundToInt16(double value, SourceSite where) {
     double rounded = RoundHalfEven(value);
     if (!(rounded >= -32768.0 && rounded <= 32767.0)) {
         RunError(ErrorNumber::Overflow, where);
@@ -53,7 +53,7 @@ std::int16_t RoundToInt16(double value, std::source_location where) {
     return static_cast<std::int16_t>(rounded);
 }
 
-std::int32_t RoundToInt32(double value, std::source_location where) {
+std::int32_t RoundToInt32(double value, SourceSite where) {
     double rounded = RoundHalfEven(value);
     if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) {
         RunError(ErrorNumber::Overflow, where);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
+#include "console/source_site.h"
 
 #include "console/text.h"
 
@@ -13,15 +13,15 @@ Text HexDigits(std::int32_t value);
 double IntToNumber(std::int16_t value);
 
 // The nearest single; "Overflow" beyond the largest finite single.
-float StoreSingle(double value, std::source_location where = std::source_location::current());
+float StoreSingle(double value, SourceSite where = SourceSite::Here());
 
 // The nearest 16-bit integer; "Overflow" outside -32768..32767.
 std::int16_t RoundToInt16(double value,
-                          std::source_location where = std::source_location::current());
+                          SourceSite where = SourceSite::Here());
 
 // The nearest 32-bit integer; "Overflow" outside -2147483648..2147483647.
 std::int32_t RoundToInt32(double value,
-                          std::source_location where = std::source_location::current());
+                          SourceSite where = SourceSite::Here());
 
 // -1, 0 or 1 as a is less than, equal to or greater than b; +0 equals -0.
 int CompareNumbers(double a, double b);

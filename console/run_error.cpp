@@ -42,7 +42,7 @@ std::string_view ErrorMessage(int number) {
     return "Unprintable error";
 }
 
-void RunError(ErrorNumber number, std::source_location where) {
+void RunError(ErrorNumber number, SourceSite where) {
     throw Termination{Termination::Kind::Error, static_cast<int>(number), CallSiteOf(where)};
 }
 

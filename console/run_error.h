@@ -1,7 +1,7 @@
 // Run-time errors: their numbers, their messages and the fatal error that ends the program.
 #pragma once
 
-#include <source_location>
+#include "console/source_site.h"
 #include <string_view>
 
 #include "console/termination.h"
@@ -32,7 +32,7 @@ std::string_view ErrorMessage(int number);
 
 // The fatal run-time error: reported and ended by the termination sequence; does not return.
 [[noreturn]] void RunError(ErrorNumber number,
-                           std::source_location where = std::source_location::current());
+                           SourceSite where = SourceSite::Here());
 
 // The report line of an error, with its leading and trailing CR LF.
 std::string ErrorReport(int number, CallSite site);

@@ -58,8 +58,8 @@ int ExitStatus(const Termination& end) {
 
 }  // namespace
 
-CallSite CallSiteOf(const std::source_location& where) {
-    return CallSite{FileNumber(where.file_name()), static_cast<std::uint16_t>(where.line())};
+CallSite CallSiteOf(const SourceSite& where) {
+    return CallSite{FileNumber(where.file), static_cast<std::uint16_t>(where.line)};
 }
 
 void EndProgram() { throw Termination{Termination::Kind::Normal, 0, {}}; }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
+#include "console/source_site.h"
 
 #include "console/console.h"
 
@@ -13,7 +13,7 @@ struct CallSite {
     std::uint16_t offset = 0;
 };
 
-CallSite CallSiteOf(const std::source_location& where);
+CallSite CallSiteOf(const SourceSite& where);
 
 // Thrown by the three ends and caught once, at the program's entry. It does not derive from
 // std::exception, so that no generic handler can swallow it.

@@ -9,7 +9,7 @@
 namespace {
 
 // A new text from part of another; the storage for texts running out is "Out of string space".
-Text NewText(const Text& text, std::size_t start, std::size_t count, std::source_location where) {
+Text NewText(const Text& text, std::size_t start, std::size_t count, SourceSite where) {
     try {
         return text.substr(start, count);
     } catch (const std::bad_alloc&) {
@@ -27,14 +27,14 @@ std::int16_t FindText(const Text& text, const Text& pattern) {
     return position == Text::npos ? 0 : static_cast<std::int16_t>(position + 1);
 }
 
-Text LeftPart(const Text& text, int n, std::source_location where) {
+Text LeftPart(const Text& text, int n, SourceSite where) {
     if (n < 0) {
         RunError(ErrorNumber::IllegalFunctionCall, where);
     }
     return NewText(text, 0, static_cast<std::size_t>(n), where);
 }
 
-Text RightPart(const Text& text, int n, std::source_location where) {
+Text RightPart(const Text& text, int n, SourceSite where) {
     if (n < 0) {
         RunError(ErrorNumber::IllegalFunctionCall, where);
     }
@@ -42,7 +42,7 @@ Text RightPart(const Text& text, int n, std::source_location where) {
     return NewText(text, text.size() - count, count, where);
 }
 
-Text MidPart(const Text& text, int start, int n, std::source_location where) {
+Text MidPart(const Text& text, int start, int n, SourceSite where) {
     if (n < 0 || start < 1) {
         RunError(ErrorNumber::IllegalFunctionCall, where);
     }
@@ -66,7 +66,7 @@ std::int16_t TextLength(const Text& text) { return static_cast<std::int16_t>(tex
 
 bool SameText(const Text& a, const Text& b) { return a == b; }
 
-Text JoinText(const Text& a, const Text& b, std::source_location where) {
+Text JoinText(const Text& a, const Text& b, SourceSite where) {
     if (a.size() + b.size() > kMaxTextLength) {
         RunError(ErrorNumber::IllegalFunctionCall, where);
     }

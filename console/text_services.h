@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
+#include "console/source_site.h"
 
 #include "console/text.h"
 
@@ -12,16 +12,16 @@
 std::int16_t FindText(const Text& text, const Text& pattern);
 
 // The first n bytes; "Illegal function call" for n below 0.
-Text LeftPart(const Text& text, int n, std::source_location where = std::source_location::current());
+Text LeftPart(const Text& text, int n, SourceSite where = SourceSite::Here());
 
 // The last n bytes; "Illegal function call" for n below 0.
 Text RightPart(const Text& text, int n,
-               std::source_location where = std::source_location::current());
+               SourceSite where = SourceSite::Here());
 
 // Up to n bytes from position start on; "Illegal function call" for n below 0, then for start
 // below 1.
 Text MidPart(const Text& text, int start, int n,
-             std::source_location where = std::source_location::current());
+             SourceSite where = SourceSite::Here());
 
 // The ASCII letters a..z in capitals; every other byte unchanged.
 Text UpperCase(const Text& text);
@@ -32,4 +32,4 @@ bool SameText(const Text& a, const Text& b);
 
 // a followed by b; "Illegal function call" when the result would exceed 32,767 bytes.
 Text JoinText(const Text& a, const Text& b,
-              std::source_location where = std::source_location::current());
+              SourceSite where = SourceSite::Here());

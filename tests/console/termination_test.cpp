@@ -20,8 +20,8 @@ TEST(ErrorReport, NamesMessageModuleAndAddress) {
 }
 
 TEST(ErrorReport, CallSiteIsTheSameFromRunToRunAndDiffersByLine) {
-    auto first = std::source_location::current();
-    auto second = std::source_location::current();
+    auto first = SourceSite::Here();
+    auto second = SourceSite::Here();
     EXPECT_EQ(CallSiteOf(first).segment, CallSiteOf(second).segment);
     EXPECT_EQ(CallSiteOf(first).offset + 1, CallSiteOf(second).offset);
 }
