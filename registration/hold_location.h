@@ -15,6 +15,8 @@ struct HoldLocation {
 };
 
 // text with fill put in front of it until it is width long; unchanged when it is that long already.
+// Unchanged too when the width cannot be reached: an empty fill, a fill that would step over the
+// width, a width that is not whole or beyond the longest text.
 Text PadLeft(const Text& text, const Text& fill, float width);
 
 // The hexadecimal forms of zone, net, node and point, net and node filled to 4 digits; a number

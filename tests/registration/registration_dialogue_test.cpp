@@ -1,0 +1,96 @@
+// The registration dialogue with the answers redirected: a typed address that cannot be read is
+// rejected and asked again like one without a colon or a slash, and a valid one completes the pass.
+#include "registration/registration_dialogue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fakes/fake_terminal.h"
+
+namespace {
+
+constexpr char kNameLine[] = "Enter the users name AS it appears on the BBS? Joe\r\n";
+constexpr char kAddressLine[] = "\r\n Please enter Joe's address. IE 1:234/56.7\r\n";
+constexpr char kRejected[] = "Not a Vaild FTN Address. Should like this Z:HHH/NNN(.PP)\r\n";
+
+// What follows the address that was accepted, for 1:234/56.7 and d:\mailer\out.
+constexpr char kAcceptedPass[] =
+    "? 1:234/56.7\r\n"
+    "\r\n"
+    "Where is you Main OUTBOUND directory? d:\\mailer\\out\r\n"
+    "\r\n"
+    "User Name:    Joe\r\n"
+    "Outbound:     D:\\MAILER\\OUT\\00EA0038.PNT\\\r\n"
+    "Hold File:    00000007.HLO\r\n"
+    "\r\n"
+    "Is this OK? [Y/n]\r\n"
+    "\r\n"
+    "Adding to POINTS.CTL...Done\r\n"
+    "\r\n";
+
+std::string Answers(const std::string& badAddress) {
+    return "Joe\r" + badAddress + "\r1:234/56.7\rd:\\mailer\\out\ry";
+}
+
+// The output after the name was answered.
+std::string AfterName(const std::string& output) {
+    auto at = output.find(kNameLine);
+    return at == std::string::npos ? output : output.substr(at + sizeof kNameLine - 1);
+}
+
+TEST(RegistrationDialogue, UnreadableAddressIsAskedAgainWithTheSameName) {
+    constexpr const char* kBadAddresses[] = {
+        "1:2",             // no slash
+        "5/4:3",           // slash before the colon
+        "1:2.5/3",         // dot before the slash
+        "1:1E39/2",        // beyond the single range
+        "1:2/3.70000%",    // a type mark the point does not allow
+        "2147483648:1/2",  // beyond the 32-bit range of the hexadecimal form
+    };
+    for (const char* bad : kBadAddresses) {
+        SCOPED_TRACE(bad);
+        FakeTerminal terminal;
+        terminal.RedirectInput(Answers(bad));
+        terminal.RedirectOutput();
+        int status = terminal.Run([](Console& console) { RegistrationDialogue(console); });
+        EXPECT_EQ(status, 0);
+        std::string expected = std::string(kAddressLine) + "? " + bad + "\r\n" + kRejected +
+                               kAddressLine + kAcceptedPass;
+        EXPECT_EQ(AfterName(terminal.streams.output), expected);
+    }
+}
+
+TEST(RegistrationDialogue, RejectionsInARowThenAcceptance) {
+    FakeTerminal terminal;
+    terminal.RedirectInput(Answers("5/4:3\r\r1:2/3.70000%"));
+    terminal.RedirectOutput();
+    EXPECT_EQ(terminal.Run([](Console& console) { RegistrationDialogue(console); }), 0);
+    std::string expected = std::string(kAddressLine) + "? 5/4:3\r\n" + kRejected + kAddressLine +
+                           "? \r\n" + kRejected + kAddressLine + "? 1:2/3.70000%\r\n" + kRejected +
+                           kAddressLine + kAcceptedPass;
+    EXPECT_EQ(AfterName(terminal.streams.output), expected);
+}
+
+// On the screen the rejection is red and the address line after it light green again.
+TEST(RegistrationDialogue, RejectionColours) {
+    FakeTerminal terminal;
+    terminal.RedirectInput(Answers("5/4:3"));
+    EXPECT_EQ(terminal.Run([](Console& console) { RegistrationDialogue(console); }), 0);
+    int row = 1;
+    while (row <= terminal.screen.Rows() &&
+           terminal.screen.RowText(row) !=
+               "Not a Vaild FTN Address. Should like this Z:HHH/NNN(.PP)") {
+        ++row;
+    }
+    ASSERT_LE(row, terminal.screen.Rows());
+    EXPECT_EQ(terminal.screen.RowText(row - 1), "? 5/4:3");
+    EXPECT_EQ(terminal.screen.AttributeAt(row, 1), 0x04);
+    EXPECT_EQ(terminal.screen.AttributeAt(row, 56), 0x04);
+    EXPECT_EQ(terminal.screen.RowText(row + 2), " Please enter Joe's address. IE 1:234/56.7");
+    EXPECT_EQ(terminal.screen.AttributeAt(row + 2, 2), 0x0A);
+    EXPECT_EQ(terminal.screen.RowText(row + 3), "? 1:234/56.7");
+    EXPECT_EQ(terminal.screen.AttributeAt(row + 3, 1), 0x0A);
+}
+
+}  // namespace
