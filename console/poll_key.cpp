@@ -1,26 +1,50 @@
-// The key poll. (Stand-in until the keyboard input is built.)
+// The key poll: one key, if one is waiting, as a short text; nothing is written or shown.
 #include "console/poll_key.h"
 
+#include "console/line_editor.h"
 #include "console/termination.h"
+
+namespace {
+
+// The confirmation calls the poll in a loop: sleeping here in the kernel keeps that loop from
+// burning the processor, and a key typed meanwhile ends the sleep at once, so it is still seen
+// without delay. The bound only keeps each call short.
+constexpr int kPollWaitMs = 100;
+
+Text PollRedirectedInput(Console& console) {
+    int byte = console.streams.ReadInputByte();
+    if (byte < 0) {
+        EndProgram();
+    }
+    return Text(1, static_cast<char>(byte));
+}
+
+}  // namespace
 
 Text PollKey(Console& console) {
     if (console.state.inputRedirected) {
-        int byte = console.streams.ReadInputByte();
-        if (byte < 0) {
-            EndProgram();
-        }
-        return Text(1, static_cast<char>(byte));
+        return PollRedirectedInput(console);
     }
+    auto& keyboard = console.keyboard;
+    console.screen.SetCursorVisible(false);
     console.screen.Flush();
-    if (!console.keyboard.WaitForKey(100)) {
+    if (!keyboard.KeyWaiting() && !keyboard.WaitForKey(kPollWaitMs)) {
         return Text{};
     }
-    KeyEvent key = console.keyboard.ReadKey();
-    if (key.type == KeyEvent::Type::Break) {
-        return Text{};
+    // A break is dropped and the next waiting key, if any, taken instead.
+    while (keyboard.KeyWaiting()) {
+        KeyEvent key = keyboard.ReadKey();
+        switch (key.type) {
+            case KeyEvent::Type::Break:
+                continue;
+            case KeyEvent::Type::Character:
+                return Text(1, static_cast<char>(key.code));
+            case KeyEvent::Type::Extended:
+                if (ClassifyExtendedKey(key.code) == ExtendedKeyKind::Unknown) {
+                    return Text{};
+                }
+                return Text{'\0', static_cast<char>(key.code)};
+        }
     }
-    if (key.type == KeyEvent::Type::Extended) {
-        return Text{'\0', static_cast<char>(key.code)};
-    }
-    return Text(1, static_cast<char>(key.code));
+    return Text{};
 }

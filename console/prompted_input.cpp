@@ -1,61 +1,81 @@
-// Reading one answer. (Stand-in until the line editor is built: no editing keys.)
+// Reading one answer: the prompt, the line editor, the new line and the item scan.
 #include "console/prompted_input.h"
 
-#include "console/run_error.h"
+#include "console/line_editor.h"
 #include "console/screen_output.h"
 
 namespace {
 
-Text ReadLine(Console& console) {
-    Text line;
-    for (;;) {
-        int byte;
-        if (console.state.inputRedirected) {
-            byte = console.streams.ReadInputByte();
-            if (byte < 0) {
-                RunError(ErrorNumber::InputPastEndOfFile);
-            }
-        } else {
-            console.screen.Flush();
-            KeyEvent key = console.keyboard.ReadKey();
-            if (key.type != KeyEvent::Type::Character) {
-                continue;
-            }
-            byte = key.code;
-        }
-        if (byte == '\r') {
-            return line;
-        }
-        if (byte >= 0x20) {
-            line += static_cast<char>(byte);
-            if (!console.state.outputRedirected) {
-                PutByte(console, static_cast<std::uint8_t>(byte));
-                SyncCursor(console);
-            }
-        }
+bool IsScanBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+Text WithoutTrailingBlanks(const Text& text) {
+    auto last = text.find_last_not_of(' ');
+    return last == Text::npos ? Text{} : text.substr(0, last + 1);
+}
+
+// The prompt is written as it comes, without the fit check of a text item: when it does not fit
+// in the rest of the row it simply continues on the next one.
+void WritePrompt(Console& console, const Text& bytes) {
+    auto& state = console.state;
+    if (state.outputRedirected) {
+        console.streams.WriteOutput(bytes);
+        state.redirectedColumn = static_cast<std::uint8_t>(state.redirectedColumn + bytes.size());
+        return;
+    }
+    for (char c : bytes) {
+        PutByte(console, static_cast<std::uint8_t>(c));
+    }
+    SyncCursor(console);
+}
+
+// The line ends on the screen whenever the line was shown there; on a redirected output the
+// line editor's Enter has already written the line end.
+void EndTypedLine(Console& console) {
+    const auto& state = console.state;
+    if (!(state.inputRedirected && state.outputRedirected)) {
+        NewLine(console);
+        SyncCursor(console);
     }
 }
 
 }  // namespace
 
 std::optional<Text> ScanTextItem(const Text& line) {
-    auto first = line.find_first_not_of(' ');
-    if (first == Text::npos) {
+    std::size_t i = 0;
+    while (i < line.size() && IsScanBlank(line[i])) {
+        ++i;
+    }
+    if (i == line.size()) {
         return Text{};
     }
-    auto last = line.find_last_not_of(' ');
-    return line.substr(first, last - first + 1);
+    if (line[i] == '"') {
+        auto close = line.find('"', i + 1);
+        if (close == Text::npos) {
+            return line.substr(i + 1);
+        }
+        auto rest = line.find_first_not_of(' ', close + 1);
+        if (rest != Text::npos) {
+            return std::nullopt;
+        }
+        return line.substr(i + 1, close - i - 1);
+    }
+    auto comma = line.find(',', i);
+    if (comma != Text::npos) {
+        return std::nullopt;
+    }
+    return WithoutTrailingBlanks(line.substr(i));
 }
 
-Text PromptedInput(Console& console, const Text& prompt, QuestionMark questionMark) {
-    PrintText(console, questionMark == QuestionMark::With ? prompt + "? " : prompt,
-              Ending::SameLine);
-    Text line = ReadLine(console);
-    if (console.state.outputRedirected) {
-        console.streams.WriteOutput(line + "\r\n");
-        console.state.redirectedColumn = 1;
-    } else {
-        NewLine(console);
+Text PromptedInput(Console& console, const Text& prompt, QuestionMark questionMark,
+                   std::source_location where) {
+    for (;;) {
+        WritePrompt(console, questionMark == QuestionMark::With ? prompt + "? " : prompt);
+        Text line = LineEditor(console).Edit(where);
+        EndTypedLine(console);
+        if (auto item = ScanTextItem(line)) {
+            return *item;
+        }
+        PrintText(console, "", Ending::LineEnd);
+        PrintText(console, "Redo from start", Ending::LineEnd);
     }
-    return *ScanTextItem(line);
 }

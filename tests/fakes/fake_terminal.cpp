@@ -1,6 +1,7 @@
 // Fakes of the platform for console tests.
 #include "fakes/fake_terminal.h"
 
+#include <map>
 #include <stdexcept>
 
 std::string FakeScreen::RowText(int row) const {
@@ -11,8 +12,74 @@ std::string FakeScreen::RowText(int row) const {
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
+std::vector<KeyEvent> KeyScript(std::string_view script) {
+    static const std::map<std::string_view, KeyEvent> kNamed{
+        {"Enter", CharacterKey(0x0D)},   {"Esc", CharacterKey(0x1B)},
+        {"Tab", CharacterKey(0x09)},     {"BS", CharacterKey(0x08)},
+        {"Home", ExtendedKey(0x47)},     {"End", ExtendedKey(0x4F)},
+        {"Left", ExtendedKey(0x4B)},     {"Right", ExtendedKey(0x4D)},
+        {"Up", ExtendedKey(0x48)},       {"Down", ExtendedKey(0x50)},
+        {"Ins", ExtendedKey(0x52)},      {"Del", ExtendedKey(0x53)},
+        {"CtrlLeft", ExtendedKey(0x73)}, {"CtrlRight", ExtendedKey(0x74)},
+        {"CtrlEnd", ExtendedKey(0x75)},  {"F1", ExtendedKey(0x3B)},
+        {"F12", ExtendedKey(0x86)},      {"Break", BreakKey()},
+    };
+    std::vector<KeyEvent> keys;
+    while (!script.empty()) {
+        if (script.front() != '{') {
+            keys.push_back(CharacterKey(static_cast<std::uint8_t>(script.front())));
+            script.remove_prefix(1);
+            continue;
+        }
+        auto close = script.find('}', 2);
+        if (close == std::string_view::npos) {
+            throw std::logic_error("unclosed key name in a key script");
+        }
+        std::string_view name = script.substr(1, close - 1);
+        script.remove_prefix(close + 1);
+        if (name.size() == 2 && name[0] == '^') {
+            keys.push_back(CharacterKey(static_cast<std::uint8_t>(name[1] & 0x1F)));
+        } else if (name.size() == 3 && name[0] == 'x') {
+            keys.push_back(ExtendedKey(
+                static_cast<std::uint8_t>(std::stoi(std::string(name.substr(1)), nullptr, 16))));
+        } else if (auto named = kNamed.find(name); named != kNamed.end()) {
+            keys.push_back(named->second);
+        } else {
+            throw std::logic_error("unknown key name in a key script: " + std::string(name));
+        }
+    }
+    return keys;
+}
+
+bool FakeKeyboard::ArriveTypedLater() {
+    if (!keys.empty() || typedLater.empty()) {
+        return false;
+    }
+    keys.push_back(typedLater.front());
+    typedLater.pop_front();
+    return true;
+}
+
+bool FakeKeyboard::WaitForKey(int timeoutMs) {
+    waitTimeouts.push_back(timeoutMs);
+    ArriveTypedLater();
+    return !keys.empty();
+}
+
+void FakeKeyboard::Press(std::string_view script) {
+    for (KeyEvent key : KeyScript(script)) {
+        keys.push_back(key);
+    }
+}
+
+void FakeKeyboard::PressLater(std::string_view script) {
+    for (KeyEvent key : KeyScript(script)) {
+        typedLater.push_back(key);
+    }
+}
+
 KeyEvent FakeKeyboard::ReadKey() {
-    if (keys.empty() && onEmpty) {
+    if (!ArriveTypedLater() && keys.empty() && onEmpty) {
         onEmpty(*this);
     }
     if (keys.empty()) {

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -27,21 +28,39 @@ public:
     int flushes = 0;
 };
 
+// The keys of a script: its characters as character keys, and in braces a named key ({Home},
+// {CtrlLeft}, {F1}, {Break}, {Enter}, {Esc}, {Tab}, {BS} ...), a control character ({^C}) or an
+// extended code in hexadecimal ({x3B}).
+std::vector<KeyEvent> KeyScript(std::string_view script);
+
 // Plays its keys in order. Reading past the end of the script is a fault of the test.
 class FakeKeyboard : public Keyboard {
 public:
     bool KeyWaiting() override { return !keys.empty(); }
     KeyEvent ReadKey() override;
-    bool WaitForKey(int) override { return !keys.empty(); }
+    // Records the timeout; a key typed later arrives during the wait.
+    bool WaitForKey(int timeoutMs) override;
     void DiscardTypeAhead() override;
 
     // Appends the characters of text as character keys.
     void Type(const std::string& text);
+    // Appends the keys of a script to those typed ahead.
+    void Press(std::string_view script);
+    // Appends the keys of a script to those typed later, one at a time.
+    void PressLater(std::string_view script);
 
     std::deque<KeyEvent> keys;
     int discards = 0;
     // Called when the script runs out, once per read; may add keys. Unset, the read fails.
     std::function<void(FakeKeyboard&)> onEmpty;
+    // Keys the operator types only while the program waits: each time a read or a wait finds
+    // nothing waiting, the first of them arrives. Discarding type-ahead leaves them.
+    std::deque<KeyEvent> typedLater;
+    // The timeout of every WaitForKey, in order.
+    std::vector<int> waitTimeouts;
+
+private:
+    bool ArriveTypedLater();
 };
 
 class FakeStreams : public StdStreams {

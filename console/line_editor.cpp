@@ -1,0 +1,409 @@
+// The line editor: the key table, typing in groups, and the line kept on the screen from the
+// position where the prompt ended, over as many rows as it needs.
+#include "console/line_editor.h"
+
+#include <algorithm>
+#include <array>
+
+#include "console/run_error.h"
+#include "console/screen_output.h"
+#include "console/termination.h"
+
+namespace {
+
+// Keys typed ahead are put in together, so that a fast typist costs one redraw per group.
+constexpr std::size_t kGroupSize = 16;
+constexpr int kTabWidth = 8;
+
+struct CodeRange {
+    std::uint8_t first;
+    std::uint8_t last;
+};
+
+constexpr std::array<CodeRange, 2> kFunctionKeys{{{0x3B, 0x44}, {0x85, 0x86}}};
+
+constexpr std::array<std::uint8_t, 9> kEditingKeys{0x47, 0x4F, 0x4B, 0x4D, 0x73,
+                                                   0x74, 0x75, 0x52, 0x53};
+
+constexpr std::array<CodeRange, 15> kBellKeys{{
+    {0x48, 0x48},  // Up
+    {0x50, 0x50},  // Down
+    {0x76, 0x77},  // Ctrl-PgDn, Ctrl-Home
+    {0x10, 0x19},  // Alt-Q to Alt-P
+    {0x1E, 0x26},  // Alt-A to Alt-L
+    {0x2C, 0x32},  // Alt-Z to Alt-M
+    {0x78, 0x83},  // Alt-1 to Alt-0, Alt-minus, Alt-equals
+    {0x54, 0x71},  // Shift-, Ctrl- and Alt-F1 to F10
+    {0x87, 0x8C},  // Shift-, Ctrl- and Alt-F11, F12
+    {0x03, 0x03},  // Ctrl-2
+    {0x0F, 0x0F},  // Shift-Tab
+    {0x49, 0x49},  // PgUp
+    {0x51, 0x51},  // PgDn
+    {0x72, 0x72},  // Ctrl-PrtSc
+    {0x84, 0x84},  // Ctrl-PgUp
+}};
+
+bool InRanges(std::uint8_t code, const auto& ranges) {
+    return std::any_of(ranges.begin(), ranges.end(),
+                       [code](CodeRange r) { return code >= r.first && code <= r.last; });
+}
+
+bool IsWordCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+}  // namespace
+
+ExtendedKeyKind ClassifyExtendedKey(std::uint8_t code) {
+    if (InRanges(code, kFunctionKeys)) {
+        return ExtendedKeyKind::FunctionKey;
+    }
+    if (std::find(kEditingKeys.begin(), kEditingKeys.end(), code) != kEditingKeys.end()) {
+        return ExtendedKeyKind::Editing;
+    }
+    if (InRanges(code, kBellKeys)) {
+        return ExtendedKeyKind::Bell;
+    }
+    return ExtendedKeyKind::Unknown;
+}
+
+enum class LineEditor::Action : std::uint8_t {
+    Type,
+    Enter,
+    Backspace,
+    Delete,
+    Tab,
+    ToggleInsert,
+    Left,
+    Right,
+    Home,
+    End,
+    WordLeft,
+    WordRight,
+    DeleteToEnd,
+    Clear,
+    InsertOff,
+    SoftKeys,
+    Break,
+    Bell,
+    Nothing,
+};
+
+LineEditor::Action LineEditor::ActionOf(KeyEvent key) {
+    using A = Action;
+    // Indexed by the code, 00h to 1Fh. 00h comes only from redirected input: it does nothing but
+    // end the group being typed.
+    static constexpr std::array<A, 0x20> kControlKeys{
+        A::Nothing,      A::Type,  A::WordLeft,  A::Break, A::Type,      A::DeleteToEnd,
+        A::WordRight,    A::Bell,  A::Backspace, A::Tab,   A::InsertOff, A::Home,
+        A::Bell,         A::Enter, A::End,       A::Type,  A::Type,      A::Type,
+        A::ToggleInsert, A::Type,  A::SoftKeys,  A::Clear, A::Type,      A::Type,
+        A::Type,         A::Type,  A::Type,      A::Clear, A::Right,     A::Left,
+        A::Bell,         A::Bell,
+    };
+    switch (key.type) {
+        case KeyEvent::Type::Break:
+            return A::Break;
+        case KeyEvent::Type::Character:
+            return key.code < kControlKeys.size() ? kControlKeys[key.code] : A::Type;
+        case KeyEvent::Type::Extended:
+            break;
+    }
+    switch (key.code) {
+        case 0x47:
+            return A::Home;
+        case 0x4F:
+            return A::End;
+        case 0x4B:
+            return A::Left;
+        case 0x4D:
+            return A::Right;
+        case 0x73:
+            return A::WordLeft;
+        case 0x74:
+            return A::WordRight;
+        case 0x75:
+            return A::DeleteToEnd;
+        case 0x52:
+            return A::ToggleInsert;
+        case 0x53:
+            return A::Delete;
+        default:
+            return ClassifyExtendedKey(key.code) == ExtendedKeyKind::Bell ? A::Bell : A::Nothing;
+    }
+}
+
+LineEditor::LineEditor(Console& console)
+    : console_(console),
+      echo_(!(console.state.inputRedirected && console.state.outputRedirected)),
+      startRow_(console.state.cursorRow),
+      startOffset_(console.state.cursorColumn - 1) {}
+
+Text LineEditor::Edit(std::source_location where) {
+    for (;;) {
+        std::optional<KeyEvent> key = NextKey();
+        if (!key) {
+            PutInGroup();
+            MoveTo(text_.size());
+            RunError(ErrorNumber::InputPastEndOfFile, where);
+        }
+        Action action = ActionOf(*key);
+        if (action == Action::Type) {
+            if (group_.size() == kGroupSize) {
+                PutInGroup();
+            }
+            group_ += static_cast<char>(key->code);
+            continue;
+        }
+        PutInGroup();
+        if (Perform(action)) {
+            return text_;
+        }
+    }
+}
+
+// Redirected input never waits for the operator: every byte counts as typed ahead, and the end
+// of the input is no key.
+std::optional<KeyEvent> LineEditor::NextKey() {
+    if (console_.state.inputRedirected) {
+        int byte = console_.streams.ReadInputByte();
+        if (byte < 0) {
+            return std::nullopt;
+        }
+        return CharacterKey(static_cast<std::uint8_t>(byte));
+    }
+    if (!console_.keyboard.KeyWaiting()) {
+        PutInGroup();
+        return WaitForKey();
+    }
+    return console_.keyboard.ReadKey();
+}
+
+KeyEvent LineEditor::WaitForKey() {
+    auto& screen = console_.screen;
+    PlaceCursor();  // a bell written to the console may have moved it
+    screen.SetCursorShape(insert_ ? CursorShape::HalfBlock : CursorShape::Underline);
+    screen.SetCursorVisible(true);
+    screen.Flush();
+    KeyEvent key = console_.keyboard.ReadKey();
+    screen.SetCursorVisible(false);
+    return key;
+}
+
+// The keys that move the cursor, and those that clear, end the line with overwrite mode.
+bool LineEditor::SwitchesInsertOff(Action action) {
+    switch (action) {
+        case Action::Enter:
+        case Action::Left:
+        case Action::Right:
+        case Action::Home:
+        case Action::End:
+        case Action::WordLeft:
+        case Action::WordRight:
+        case Action::DeleteToEnd:
+        case Action::Clear:
+        case Action::InsertOff:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool LineEditor::Perform(Action action) {
+    if (SwitchesInsertOff(action)) {
+        insert_ = false;
+    }
+    std::size_t length = text_.size();
+    switch (action) {
+        case Action::Enter:
+            Enter();
+            return true;
+        case Action::Backspace:
+            if (length > 0) {
+                cursor_ = cursor_ == 0 ? 0 : cursor_ - 1;
+                Delete(cursor_, 1);
+            }
+            break;
+        case Action::Delete:
+            if (cursor_ < length) {
+                Delete(cursor_, 1);
+            }
+            break;
+        case Action::Tab:
+            TypeGroup(Text(kTabWidth - cursor_ % kTabWidth, ' '));
+            break;
+        case Action::ToggleInsert:
+            insert_ = !insert_;
+            break;
+        case Action::Left:
+            MoveTo(cursor_ == 0 ? 0 : cursor_ - 1);
+            break;
+        case Action::Right:
+            if (cursor_ < length) {
+                MoveTo(cursor_ + 1);
+            } else {
+                TypeGroup(" ");
+            }
+            break;
+        case Action::Home:
+            MoveTo(0);
+            break;
+        case Action::End:
+            MoveTo(length);
+            break;
+        case Action::WordLeft:
+            MoveTo(WordLeft());
+            break;
+        case Action::WordRight:
+            MoveTo(WordRight());
+            break;
+        case Action::DeleteToEnd:
+            Delete(cursor_, length - cursor_);
+            break;
+        case Action::Clear:
+            cursor_ = 0;
+            Delete(0, length);
+            break;
+        case Action::SoftKeys:
+            ToggleSoftKeyLine(console_);
+            break;
+        case Action::Break:
+            MoveTo(length);
+            BreakStop();
+        case Action::Bell:
+            Bell(console_);
+            break;
+        case Action::Type:
+        case Action::InsertOff:
+        case Action::Nothing:
+            break;
+    }
+    return false;
+}
+
+void LineEditor::PutInGroup() {
+    if (group_.empty()) {
+        return;
+    }
+    Text group;
+    group.swap(group_);
+    TypeGroup(group);
+}
+
+// A group that would make the line too long is refused whole, with one bell.
+void LineEditor::TypeGroup(const Text& group) {
+    std::size_t length = text_.size();
+    std::size_t newLength =
+        insert_ ? length + group.size() : std::max(length, cursor_ + group.size());
+    if (newLength > kMaxInputLength) {
+        Bell(console_);
+        return;
+    }
+    std::size_t from = cursor_;
+    if (insert_) {
+        text_.insert(cursor_, group);
+    } else {
+        text_.replace(cursor_, group.size(), group);
+    }
+    cursor_ += group.size();
+    Show(from, length);
+}
+
+void LineEditor::Delete(std::size_t from, std::size_t count) {
+    std::size_t length = text_.size();
+    text_.erase(from, count);
+    Show(from, length);
+}
+
+void LineEditor::MoveTo(std::size_t position) {
+    cursor_ = position;
+    PlaceCursor();
+}
+
+// With standard output redirected, the line goes there too: what stood from the cursor on, then
+// the whole line, then the line end that also ends the prompt's line.
+void LineEditor::Enter() {
+    std::size_t cursorAtEnter = cursor_;
+    MoveTo(text_.size());
+    if (console_.state.outputRedirected) {
+        console_.streams.WriteOutput(text_.substr(cursorAtEnter) + text_ + "\r\n");
+        console_.state.redirectedColumn = 1;
+    }
+}
+
+std::size_t LineEditor::WordLeft() const {
+    std::size_t p = cursor_;
+    while (p > 0 && !IsWordCharacter(text_[p - 1])) {
+        --p;
+    }
+    while (p > 0 && IsWordCharacter(text_[p - 1])) {
+        --p;
+    }
+    return p;
+}
+
+std::size_t LineEditor::WordRight() const {
+    std::size_t p = cursor_;
+    while (p < text_.size() && IsWordCharacter(text_[p])) {
+        ++p;
+    }
+    while (p < text_.size() && !IsWordCharacter(text_[p])) {
+        ++p;
+    }
+    return p;
+}
+
+// Rewrites the line from its first changed position and blanks what it covered beyond its new
+// end.
+void LineEditor::Show(std::size_t from, std::size_t oldLength) {
+    if (!echo_) {
+        return;
+    }
+    for (std::size_t i = from; i < text_.size(); ++i) {
+        PutAt(i, static_cast<std::uint8_t>(text_[i]));
+    }
+    for (std::size_t i = std::max(from, text_.size()); i < oldLength; ++i) {
+        PutAt(i, ' ');
+    }
+    PlaceCursor();
+}
+
+void LineEditor::PutAt(std::size_t position, std::uint8_t byte) {
+    int linear = startOffset_ + static_cast<int>(position);
+    ScrollToShow(linear);
+    int width = console_.state.columns;
+    int row = startRow_ + linear / width;
+    if (row >= console_.state.windowTop) {
+        console_.screen.PutCell(row, linear % width + 1, Cell{byte, console_.state.attribute});
+    }
+}
+
+// Scrolls the output window until the cell linear places after the text's start is in it.
+void LineEditor::ScrollToShow(int linear) {
+    const auto& state = console_.state;
+    while (startRow_ + linear / state.columns > state.windowBottom) {
+        console_.screen.ScrollUp(state.windowTop, state.windowBottom, state.attribute);
+        --startRow_;
+    }
+}
+
+// The screen cursor goes on the editing position, at column 1 of the next row when that is just
+// beyond the last column; the output position keeps such a place as column W + 1, so that the
+// new line after Enter comes right below the text.
+void LineEditor::PlaceCursor() {
+    if (!echo_) {
+        return;
+    }
+    auto& state = console_.state;
+    int width = state.columns;
+    int linear = startOffset_ + static_cast<int>(cursor_);
+    ScrollToShow(linear);
+    console_.screen.SetCursor(startRow_ + linear / width, linear % width + 1);
+    if (linear > 0 && linear % width == 0) {
+        state.cursorRow = static_cast<std::uint8_t>(startRow_ + (linear - 1) / width);
+        state.cursorColumn = static_cast<std::uint8_t>(width + 1);
+    } else {
+        state.cursorRow = static_cast<std::uint8_t>(startRow_ + linear / width);
+        state.cursorColumn = static_cast<std::uint8_t>(linear % width + 1);
+    }
+}

@@ -1,0 +1,71 @@
+// The line editor: one line of up to 255 characters typed and edited on the screen with the keys
+// of the PC line editor, read from the keyboard or from redirected standard input.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <source_location>
+
+#include "console/console.h"
+#include "console/text.h"
+
+inline constexpr std::size_t kMaxInputLength = 255;
+
+// What becomes of an extended key code, in the line editor and in the key poll.
+enum class ExtendedKeyKind : std::uint8_t {
+    FunctionKey,  // F1 to F12: no effect in the editor, reported by the poll
+    Editing,      // Home, End, Left, Right, Ctrl-Left, Ctrl-Right, Ctrl-End, Ins, Del
+    Bell,         // known keys without an editing action: the bell in the editor
+    Unknown,      // discarded where it is read, silently
+};
+
+// The kind of an extended key code.
+ExtendedKeyKind ClassifyExtendedKey(std::uint8_t code);
+
+// Edits one InputLine: its text (0 to 255 bytes), its cursor (0 to the text's length) and its
+// insert flag. The text starts empty in overwrite mode at the screen position where the prompt
+// ended.
+class LineEditor {
+public:
+    explicit LineEditor(Console& console);
+
+    // Edits until Enter and gives the whole text. Ctrl-C or Break ends the program through
+    // BreakStop; the end of redirected standard input through "Input past end of file",
+    // reported at where.
+    Text Edit(std::source_location where = std::source_location::current());
+
+    const Text& Line() const { return text_; }
+    std::size_t Cursor() const { return cursor_; }
+    bool InsertOn() const { return insert_; }
+
+private:
+    enum class Action : std::uint8_t;
+
+    static Action ActionOf(KeyEvent key);
+    static bool SwitchesInsertOff(Action action);
+    std::optional<KeyEvent> NextKey();
+    KeyEvent WaitForKey();
+    bool Perform(Action action);
+
+    void PutInGroup();
+    void TypeGroup(const Text& group);
+    void Delete(std::size_t from, std::size_t count);
+    void MoveTo(std::size_t position);
+    void Enter();
+    std::size_t WordLeft() const;
+    std::size_t WordRight() const;
+
+    void Show(std::size_t from, std::size_t oldLength);
+    void PutAt(std::size_t position, std::uint8_t byte);
+    void ScrollToShow(int linear);
+    void PlaceCursor();
+
+    Console& console_;
+    Text text_;
+    std::size_t cursor_ = 0;
+    bool insert_ = false;
+    Text group_;       // typed characters not yet put in
+    bool echo_;        // whether the line is shown on the screen
+    int startRow_;     // the row of the text's start; moves up as the window scrolls
+    int startOffset_;  // the columns used on that row before the text, 0 to W
+};
