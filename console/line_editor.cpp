@@ -139,7 +139,7 @@ LineEditor::LineEditor(Console& console)
       startRow_(console.state.cursorRow),
       startOffset_(console.state.cursorColumn - 1) {}
 
-Text LineEditor::Edit(std::source_location where) {
+Text LineEditor::Edit(SourceSite where) {
     for (;;) {
         std::optional<KeyEvent> key = NextKey();
         if (!key) {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <optional>
-#include <source_location>
+#include "console/source_site.h"
 
 #include "console/console.h"
 #include "console/text.h"
@@ -32,7 +32,7 @@ public:
     // Edits until Enter and gives the whole text. Ctrl-C or Break ends the program through
     // BreakStop; the end of redirected standard input through "Input past end of file",
     // reported at where.
-    Text Edit(std::source_location where = std::source_location::current());
+    Text Edit(SourceSite where = SourceSite::Here());
 
     const Text& Line() const { return text_; }
     std::size_t Cursor() const { return cursor_; }

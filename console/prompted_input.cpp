@@ -67,7 +67,7 @@ std::optional<Text> ScanTextItem(const Text& line) {
 }
 
 Text PromptedInput(Console& console, const Text& prompt, QuestionMark questionMark,
-                   std::source_location where) {
+                   SourceSite where) {
     for (;;) {
         WritePrompt(console, questionMark == QuestionMark::With ? prompt + "? " : prompt);
         Text line = LineEditor(console).Edit(where);

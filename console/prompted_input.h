@@ -2,7 +2,7 @@
 #pragma once
 
 #include <optional>
-#include <source_location>
+#include "console/source_site.h"
 
 #include "console/console.h"
 #include "console/text.h"
@@ -13,7 +13,7 @@ enum class QuestionMark { Without, With };
 // the one item it holds; a line that does not form one item gets "Redo from start" and the
 // question again. The end of redirected input is "Input past end of file", reported at where.
 Text PromptedInput(Console& console, const Text& prompt, QuestionMark questionMark,
-                   std::source_location where = std::source_location::current());
+                   SourceSite where = SourceSite::Here());
 
 // The one item of a typed line, or nothing when the line does not form exactly one item.
 std::optional<Text> ScanTextItem(const Text& line);
