@@ -21,11 +21,17 @@ constexpr int kEraseMinCells = 4;
 // PC colour order (blue is 1, red is 4) to ANSI order (red is 1, blue is 4).
 constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
 
-int Background(std::uint8_t attribute) { return (attribute >> 4) & 0x07; }
+int Background(std::uint8_t attribute) {
+    return (attribute >> 4) & 0x07;
+}
 
-bool IsBlank(Cell cell) { return cell.byte == ' '; }
+bool IsBlank(Cell cell) {
+    return cell.byte == ' ';
+}
 
-void AppendNumber(int n, std::string& out) { out += std::to_string(n); }
+void AppendNumber(int n, std::string& out) {
+    out += std::to_string(n);
+}
 
 // A move by or to n; 1 is the sequences' default and left out.
 void AppendCsi(int n, char final, std::string& out) {
@@ -86,8 +92,12 @@ void CellEncoder::Forget() {
     shapeKnown_ = false;
 }
 
-int CellEncoder::ClipRows() const { return std::min(rows_, terminalRows_); }
-int CellEncoder::ClipColumns() const { return std::min(columns_, terminalColumns_); }
+int CellEncoder::ClipRows() const {
+    return std::min(rows_, terminalRows_);
+}
+int CellEncoder::ClipColumns() const {
+    return std::min(columns_, terminalColumns_);
+}
 
 bool CellEncoder::LooksSame(const Shown& shown, Cell cell) const {
     if (!shown.known || shown.cell.byte != cell.byte) {
@@ -122,8 +132,9 @@ void CellEncoder::ScrollUp(int top, int bottom, std::uint8_t attribute, std::str
     AppendNumber(bottom, out);
     out += 'r';
     out += CursorPosition(bottom, 1);
-    out += "\x1b"
-           "D\x1b[r";
+    out +=
+        "\x1b"
+        "D\x1b[r";
     cursorRow_ = 1;  // resetting the margins homes the cursor
     cursorColumn_ = 1;
     for (int row = top; row < bottom; ++row) {
@@ -307,7 +318,8 @@ void CellEncoder::SetAttribute(std::uint8_t attribute, std::string& out) {
 }
 
 void CellEncoder::SetBackgroundOf(std::uint8_t attribute, std::string& out) {
-    if (attribute_ < 0 || Background(static_cast<std::uint8_t>(attribute_)) != Background(attribute)) {
+    if (attribute_ < 0 ||
+        Background(static_cast<std::uint8_t>(attribute_)) != Background(attribute)) {
         SetAttribute(attribute, out);
     }
 }

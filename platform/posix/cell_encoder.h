@@ -2,15 +2,15 @@
 // the terminal shows, so that each flush sends only what changed. Pure: no I/O.
 //
 // Everything it sends (ESC = 1Bh, CSI = ESC [; nothing else, and no other byte below 20h):
-//   CSI r;c H, CSI r H, CSI H, CSI c G, CSI n C, CSI n D   cursor moves (CUP, CHA, CUF, CUB)
-//   CSI 0;fg;bg m, CSI 0;fg;bg;5 m                         colour and blink (SGR); CSI 0 m at the end
-//   CSI 2 J, CSI K                                          erase in the current background (ED, EL)
-//   CSI t;b r, CSI b;1 H, ESC D, CSI r                      rows t..b up by one (DECSTBM, IND)
-//   CSI ?25 l, CSI ?25 h                                    cursor hidden, shown (DECTCEM)
-//   CSI 4 SP q, CSI 2 SP q, CSI 0 SP q                      underline, block, the user's shape (DECSCUSR)
-//   CSI ?2 c, CSI ?4 c, CSI ?0 c                            the same on the Linux console
-//   CSI ?7 l, CSI ?7 h                                      autowrap off for the run, on at the end
-//   BEL                                                     the bell (added by the screen)
+//   CSI r;c H, CSI r H, CSI H, CSI c G, CSI n C, CSI n D  cursor moves (CUP, CHA, CUF, CUB)
+//   CSI 0;fg;bg m, CSI 0;fg;bg;5 m      colour and blink (SGR); CSI 0 m at the end
+//   CSI 2 J, CSI K                      erase in the current background (ED, EL)
+//   CSI t;b r, CSI b;1 H, ESC D, CSI r  rows t..b up by one (DECSTBM, IND)
+//   CSI ?25 l, CSI ?25 h                cursor hidden, shown (DECTCEM)
+//   CSI 4 SP q, CSI 2 SP q, CSI 0 SP q  underline, block, the user's own shape (DECSCUSR)
+//   CSI ?2 c, CSI ?4 c, CSI ?0 c        the same on the Linux console
+//   CSI ?7 l, CSI ?7 h                  autowrap off for the run, on at the end
+//   BEL                                 the bell (added by the screen)
 //   glyphs: UTF-8 of code page 437, or 20h..7Eh and '?' when the terminal is not UTF-8
 #pragma once
 

@@ -3,8 +3,9 @@
 // back on every end that the program's own ending does not reach (signals, exit, terminate).
 #pragma once
 
-#include <string_view>
 #include <termios.h>
+
+#include <string_view>
 
 // Installs, once, the handlers for the ends from outside (SIGTERM, SIGHUP, SIGQUIT and the fault
 // signals: restore, then end by the same signal), SIGWINCH and SIGCONT (repaint), SIGTSTP

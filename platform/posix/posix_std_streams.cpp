@@ -21,7 +21,8 @@ bool IsConsole(int fd) {
     return isatty(fd) == 1 && tcgetsid(fd) == getsid(0);
 }
 
-PosixStdStreams::PosixStdStreams() : inputIsConsole_(IsConsole(0)), outputIsConsole_(IsConsole(1)) {}
+PosixStdStreams::PosixStdStreams()
+    : inputIsConsole_(IsConsole(0)), outputIsConsole_(IsConsole(1)) {}
 
 int PosixStdStreams::ReadInputByte() {
     for (;;) {

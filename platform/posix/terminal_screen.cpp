@@ -8,8 +8,7 @@
 
 #include "platform/posix/posix_signals.h"
 
-TerminalScreen::TerminalScreen(int fd, CellEncoder::Options options)
-    : fd_(fd), encoder_(options) {
+TerminalScreen::TerminalScreen(int fd, CellEncoder::Options options) : fd_(fd), encoder_(options) {
     SetRestoreOutput(fd);
     Repaint();
 }

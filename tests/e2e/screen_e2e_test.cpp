@@ -1,9 +1,8 @@
 // The program on a pseudo-terminal: what the operator sees, and the terminal as it is left.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
@@ -171,7 +170,8 @@ TEST(Screen, RedirectedOutputGetsTheTextWhileTheTerminalIsCleared) {
     std::string output = TestFile("out");
     {
         PtySession session(PtySession::Options{"", output, 25, 80});
-        ASSERT_TRUE(session.WaitFor([&] { return session.Bytes().find("\x1b[2J") != std::string::npos; }));
+        ASSERT_TRUE(
+            session.WaitFor([&] { return session.Bytes().find("\x1b[2J") != std::string::npos; }));
         session.Send("\r");
         int status = session.WaitExit();
         ASSERT_TRUE(WIFEXITED(status)) << status;

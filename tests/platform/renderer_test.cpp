@@ -1,10 +1,9 @@
 // The cell encoder: the bytes that bring a terminal from what it shows to the grid.
-#include "platform/posix/cell_encoder.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "platform/posix/cell_encoder.h"
 #include "platform/posix/cp437.h"
 
 namespace {
@@ -59,16 +58,16 @@ TEST(CellEncoder, ChangesCostTheirCellsAndShortMoves) {
         const char* expected;
     };
     constexpr Case kCases[] = {
-        {3, 10, 3, 10, "x", 0x07, 3, 11, "x"},                     // typed at the end of a line
-        {3, 10, 3, 10, "x", 0x0C, 3, 11, "\x1b[0;91;40mx"},        // in another colour
-        {3, 10, 3, 20, "y", 0x07, 3, 21, "\x1b[10Cy"},              // further on the row
-        {3, 30, 3, 5, "y", 0x07, 3, 6, "\x1b[5Gy"},                 // back on the row
-        {3, 10, 7, 1, "z", 0x07, 7, 2, "\x1b[7Hz"},                 // another row
-        {3, 10, 1, 1, "z", 0x07, 1, 2, "\x1b[Hz"},                  // home
+        {3, 10, 3, 10, "x", 0x07, 3, 11, "x"},               // typed at the end of a line
+        {3, 10, 3, 10, "x", 0x0C, 3, 11, "\x1b[0;91;40mx"},  // in another colour
+        {3, 10, 3, 20, "y", 0x07, 3, 21, "\x1b[10Cy"},       // further on the row
+        {3, 30, 3, 5, "y", 0x07, 3, 6, "\x1b[5Gy"},          // back on the row
+        {3, 10, 7, 1, "z", 0x07, 7, 2, "\x1b[7Hz"},          // another row
+        {3, 10, 1, 1, "z", 0x07, 1, 2, "\x1b[Hz"},           // home
         {3, 10, 9, 33, "z", 0x07, 9, 34, "\x1b[9;33Hz"},
-        {3, 10, 3, 10, "a b", 0x07, 3, 13, "a b"},                  // a short gap is rewritten
-        {3, 10, 3, 10, "a    b", 0x07, 3, 16, "a\x1b[4Cb"},         // a longer one skipped
-        {3, 10, 3, 10, "x", 0x07, 3, 10, "x\x1b[D"},                // cursor stays on the cell
+        {3, 10, 3, 10, "a b", 0x07, 3, 13, "a b"},           // a short gap is rewritten
+        {3, 10, 3, 10, "a    b", 0x07, 3, 16, "a\x1b[4Cb"},  // a longer one skipped
+        {3, 10, 3, 10, "x", 0x07, 3, 10, "x\x1b[D"},         // cursor stays on the cell
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.expected);
@@ -87,11 +86,11 @@ TEST_F(Settled, PcColoursBecomeAnsiWithTheBackgroundAlwaysWritten) {
         const char* expected;
     };
     constexpr Case kCases[] = {
-        {0x04, "\x1b[0;31;40mx"},    {0x09, "\x1b[0;94;40mx"},   {0x0C, "\x1b[0;91;40mx"},
-        {0x01, "\x1b[0;34;40mx"},    {0x06, "\x1b[0;33;40mx"},   {0x08, "\x1b[0;90;40mx"},
-        {0x0B, "\x1b[0;96;40mx"},    {0x0D, "\x1b[0;95;40mx"},   {0x0E, "\x1b[0;93;40mx"},
-        {0x0F, "\x1b[0;97;40mx"},    {0x1E, "\x1b[0;93;44mx"},   {0x47, "\x1b[0;37;41mx"},
-        {0x8C, "\x1b[0;91;40;5mx"},  {0x07, "\x1b[0;37;40mx"},
+        {0x04, "\x1b[0;31;40mx"},   {0x09, "\x1b[0;94;40mx"}, {0x0C, "\x1b[0;91;40mx"},
+        {0x01, "\x1b[0;34;40mx"},   {0x06, "\x1b[0;33;40mx"}, {0x08, "\x1b[0;90;40mx"},
+        {0x0B, "\x1b[0;96;40mx"},   {0x0D, "\x1b[0;95;40mx"}, {0x0E, "\x1b[0;93;40mx"},
+        {0x0F, "\x1b[0;97;40mx"},   {0x1E, "\x1b[0;93;44mx"}, {0x47, "\x1b[0;37;41mx"},
+        {0x8C, "\x1b[0;91;40;5mx"}, {0x07, "\x1b[0;37;40mx"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.expected);
@@ -139,9 +138,8 @@ TEST_F(Settled, Cp437GlyphsAreSentAsUtf8) {
         const char* expected;
     };
     constexpr Case kCases[] = {
-        {0xB0, "\xE2\x96\x91"}, {0x01, "\xE2\x98\xBA"}, {0x84, "\xC3\xA4"},
-        {0x1B, "\xE2\x86\x90"}, {0x7F, "\xE2\x8C\x82"}, {0xC9, "\xE2\x95\x94"},
-        {0xFF, "\xC2\xA0"},     {0x41, "A"},
+        {0xB0, "\xE2\x96\x91"}, {0x01, "\xE2\x98\xBA"}, {0x84, "\xC3\xA4"}, {0x1B, "\xE2\x86\x90"},
+        {0x7F, "\xE2\x8C\x82"}, {0xC9, "\xE2\x95\x94"}, {0xFF, "\xC2\xA0"}, {0x41, "A"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.byte);
@@ -245,7 +243,9 @@ TEST_F(Settled, ScrollMovesTheTerminalsRowsWhenTheyAreKnown) {
     encoder.ScrollUp(1, 24, 0x07, out);
     model.SetCursor(2, 1);
     out += Encode();
-    EXPECT_EQ(out, "\x1b[1;24r\x1b[24H\x1b" "D\x1b[r\x1b[2H");
+    EXPECT_EQ(out,
+              "\x1b[1;24r\x1b[24H\x1b"
+              "D\x1b[r\x1b[2H");
 }
 
 TEST_F(Settled, ScrollIsClippedToTheTerminal) {
@@ -257,7 +257,9 @@ TEST_F(Settled, ScrollIsClippedToTheTerminal) {
     model.ScrollUp(1, 24, 0x07);
     encoder.ScrollUp(1, 24, 0x07, out);
     out += Encode();
-    EXPECT_EQ(out, "\x1b[1;20r\x1b[20H\x1b" "D\x1b[r\x1b[20Ht\x1b[H");
+    EXPECT_EQ(out,
+              "\x1b[1;20r\x1b[20H\x1b"
+              "D\x1b[r\x1b[20Ht\x1b[H");
 }
 
 TEST_F(Settled, ForgottenScreenIsRepaintedNotScrolled) {
