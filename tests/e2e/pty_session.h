@@ -59,6 +59,8 @@ public:
     // The terminal's modes now, and as they were before the program started.
     termios Modes() const;
     const termios& ModesAtStart() const { return modesAtStart_; }
+    // Sets the terminal's modes from outside, as a shell does.
+    void SetModes(const termios& modes);
 
     pid_t Pid() const { return pid_; }
     // Waits for the program to end, taking in its output; the waitpid status, -1 on timeout.

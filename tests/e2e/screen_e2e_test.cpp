@@ -154,6 +154,23 @@ TEST(Screen, WindowChangeRepaintsTheWholeScreen) {
     EXPECT_EQ(session.Foreground(4, 1), kBrightBlue);
 }
 
+// The shell puts its own modes back while a job is stopped.
+TEST(Screen, ContinueSetsTheModesAgainAndRepaints) {
+    PtySession session;
+    ASSERT_TRUE(session.WaitForRow(4, kNameQuestion));
+    ASSERT_TRUE(session.WaitQuiet());
+    kill(session.Pid(), SIGSTOP);
+    session.SetModes(session.ModesAtStart());
+    std::size_t before = session.Bytes().size();
+    kill(session.Pid(), SIGCONT);
+    ASSERT_TRUE(session.WaitFor(
+        [&] { return session.Bytes().find("\x1b[2J", before) != std::string::npos; }));
+    ASSERT_TRUE(session.WaitQuiet());
+    EXPECT_TRUE(RawModeIsOn(session.Modes()));
+    EXPECT_EQ(session.RowText(1), kBanner);
+    EXPECT_EQ(session.RowText(4), kNameQuestion);
+}
+
 TEST(Screen, RedirectedInputStillLeavesTheTerminalAsItWas) {
     std::string input = TestFile("answers");
     std::ofstream(input) << "\r";
