@@ -1,62 +1,121 @@
-// The POSIX platform. (Stand-in.)
+// Assembling the POSIX platform: which device is the console, the screen and the keyboard.
 #include "platform/posix/posix_platform.h"
 
-#include <poll.h>
-#include <time.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/memory_screen.h"
+#include "platform/posix/posix_process.h"
+#include "platform/posix/posix_signals.h"
+#include "platform/posix/posix_std_streams.h"
+#include "platform/posix/raw_mode.h"
+#include "platform/posix/terminal_keyboard.h"
+#include "platform/posix/terminal_screen.h"
 
 namespace {
 
-class NoKeyboard : public Keyboard {
-public:
-    bool KeyWaiting() override { return false; }
-    KeyEvent ReadKey() override { return CharacterKey(0x1B); }
-    bool WaitForKey(int timeoutMs) override {
-        poll(nullptr, 0, timeoutMs);
-        return false;
-    }
-    void DiscardTypeAhead() override {}
-};
+bool NamesUtf8(std::string_view name) {
+    return name.find("UTF-8") != std::string_view::npos ||
+           name.find("utf-8") != std::string_view::npos ||
+           name.find("UTF8") != std::string_view::npos ||
+           name.find("utf8") != std::string_view::npos;
+}
 
-class PosixStreams : public StdStreams {
-public:
-    bool InputIsConsole() const override { return false; }
-    bool OutputIsConsole() const override { return false; }
-    int ReadInputByte() override {
-        unsigned char byte;
-        return read(0, &byte, 1) == 1 ? byte : -1;
+// The user's locale, asked without keeping it: the program's own texts are code page 437 bytes.
+bool LocaleIsUtf8() {
+    std::string before = setlocale(LC_CTYPE, nullptr);
+    bool found = setlocale(LC_CTYPE, "") != nullptr;
+    bool utf8 = found && NamesUtf8(nl_langinfo(CODESET));
+    setlocale(LC_CTYPE, before.c_str());
+    if (found) {
+        return utf8;
     }
-    void WriteOutput(std::string_view bytes) override {
-        while (!bytes.empty()) {
-            ssize_t n = write(1, bytes.data(), bytes.size());
-            if (n <= 0) {
-                return;
-            }
-            bytes.remove_prefix(static_cast<std::size_t>(n));
+    // The locale is not installed: the first of these that is set names the terminal's coding.
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            return NamesUtf8(value);
         }
     }
-};
+    return false;
+}
 
-class PosixProcess : public Process {
-public:
-    void SetSystemBreakHandling(bool) override {}
-    void Sleep(int milliseconds) override { poll(nullptr, 0, milliseconds); }
-};
+bool OnLinuxConsole() {
+    const char* term = std::getenv("TERM");
+    return term != nullptr && std::string_view(term).starts_with("linux");
+}
 
 }  // namespace
 
 struct PosixPlatform::Parts {
-    MemoryScreen screen;
-    NoKeyboard keyboard;
-    PosixStreams streams;
+    Parts();
+    ~Parts();
+
+    int ttyFd = -1;  // /dev/tty, when the screen or the keyboard needs it
+    std::optional<RawMode> rawMode;
+    std::unique_ptr<TextScreen> screen;
+    std::unique_ptr<TerminalKeyboard> keyboard;
+    PosixStdStreams streams;
     FileSystem files;
     PosixProcess process;
 };
 
+PosixPlatform::Parts::Parts() {
+    InstallTerminalSignals();
+    bool inputIsConsole = streams.InputIsConsole();
+    int screenFd = 1;
+    if (!streams.OutputIsConsole()) {
+        ttyFd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        screenFd = ttyFd;
+    }
+    int keyFd = inputIsConsole ? 0 : ttyFd;
+    // With standard input redirected the terminal still gets the run's modes, or its line
+    // discipline would echo stray keys over the screen.
+    rawMode.emplace(keyFd >= 0 ? keyFd : screenFd, !inputIsConsole);
+    bool utf8 = LocaleIsUtf8();
+    if (screenFd >= 0) {
+        screen = std::make_unique<TerminalScreen>(screenFd,
+                                                  CellEncoder::Options{utf8, OnLinuxConsole()});
+    } else {
+        screen = std::make_unique<MemoryScreen>();
+    }
+    keyboard = std::make_unique<TerminalKeyboard>(keyFd, *screen, utf8);
+}
+
+PosixPlatform::Parts::~Parts() {
+    RestoreTerminal();
+    keyboard.reset();
+    screen.reset();
+    rawMode.reset();
+    if (ttyFd >= 0) {
+        close(ttyFd);
+    }
+}
+
 PosixPlatform::PosixPlatform() : parts_(new Parts) {}
-PosixPlatform::~PosixPlatform() { delete parts_; }
-TextScreen& PosixPlatform::Screen() { return parts_->screen; }
-Keyboard& PosixPlatform::Keys() { return parts_->keyboard; }
-StdStreams& PosixPlatform::Streams() { return parts_->streams; }
-FileSystem& PosixPlatform::Files() { return parts_->files; }
-Process& PosixPlatform::ThisProcess() { return parts_->process; }
+PosixPlatform::~PosixPlatform() {
+    delete parts_;
+}
+TextScreen& PosixPlatform::Screen() {
+    return *parts_->screen;
+}
+Keyboard& PosixPlatform::Keys() {
+    return *parts_->keyboard;
+}
+StdStreams& PosixPlatform::Streams() {
+    return parts_->streams;
+}
+FileSystem& PosixPlatform::Files() {
+    return parts_->files;
+}
+Process& PosixPlatform::ThisProcess() {
+    return parts_->process;
+}

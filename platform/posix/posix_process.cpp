@@ -1,0 +1,17 @@
+// The process.
+#include "platform/posix/posix_process.h"
+
+#include <errno.h>
+#include <time.h>
+
+#include "platform/posix/posix_signals.h"
+
+void PosixProcess::SetSystemBreakHandling(bool on) {
+    CatchBreakSignal(!on);
+}
+
+void PosixProcess::Sleep(int milliseconds) {
+    timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}

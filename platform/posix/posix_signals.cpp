@@ -1,0 +1,251 @@
+// Signal handling of the terminal layer. Everything a handler touches is here, as plain data;
+// handlers use only async-signal-safe calls.
+#include "platform/posix/posix_signals.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+namespace {
+
+constexpr std::size_t kRestoreCapacity = 96;
+
+struct RestoreBuffer {
+    char bytes[kRestoreCapacity];
+    std::size_t length;
+};
+
+// The one process-wide state: signal handlers must reach it.
+struct SignalState {
+    bool installed = false;
+    int wakeRead = -1;
+    int wakeWrite = -1;
+    volatile sig_atomic_t breakSeen = 0;
+    volatile sig_atomic_t screenChanged = 0;
+
+    int modesFd = -1;
+    termios savedModes{};
+    termios rawModes{};
+    bool flushInput = false;
+    volatile sig_atomic_t modesPending = 0;
+
+    int outputFd = -1;
+    RestoreBuffer buffers[2]{};
+    volatile sig_atomic_t currentBuffer = 0;
+    volatile sig_atomic_t bytesPending = 0;
+    volatile sig_atomic_t terminalGone = 0;
+
+    struct sigaction originalInt {};
+    bool breakCaught = false;
+};
+
+SignalState state;
+
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+
+void Wake() {
+    if (state.wakeWrite >= 0) {
+        char byte = 0;
+        [[maybe_unused]] ssize_t n = write(state.wakeWrite, &byte, 1);
+    }
+}
+
+bool InForeground(int fd) {
+    return tcgetpgrp(fd) == getpgrp();
+}
+
+void WriteRestoreBytes() {
+    if (!state.bytesPending) {
+        return;
+    }
+    state.bytesPending = 0;
+    if (state.terminalGone || state.outputFd < 0) {
+        return;
+    }
+    const RestoreBuffer& buffer = state.buffers[state.currentBuffer];
+    std::size_t done = 0;
+    while (done < buffer.length) {
+        ssize_t n = write(state.outputFd, buffer.bytes + done, buffer.length - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return;  // after a hangup the terminal answers EIO: nothing more to do
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void RestoreModes() {
+    if (!state.modesPending) {
+        return;
+    }
+    state.modesPending = 0;
+    // In the background the shell owns the terminal and has set its own modes.
+    if (!InForeground(state.modesFd)) {
+        return;
+    }
+    if (state.flushInput) {
+        tcflush(state.modesFd, TCIFLUSH);
+    }
+    tcsetattr(state.modesFd, TCSANOW, &state.savedModes);
+}
+
+void EndBySignal(int signalNumber) {
+    int savedErrno = errno;
+    RestoreTerminal();
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signalNumber, &action, nullptr);
+    // Delivered with the default action once this handler returns; a fault signal comes again
+    // from the same instruction.
+    raise(signalNumber);
+    errno = savedErrno;
+}
+
+void OnBreak(int) {
+    int savedErrno = errno;
+    state.breakSeen = 1;
+    Wake();
+    errno = savedErrno;
+}
+
+void OnScreenChange(int signalNumber) {
+    int savedErrno = errno;
+    // After a stop the shell may have put its own modes on the terminal.
+    if (signalNumber == SIGCONT && state.modesPending && InForeground(state.modesFd)) {
+        tcsetattr(state.modesFd, TCSANOW, &state.rawModes);
+    }
+    state.screenChanged = 1;
+    Wake();
+    errno = savedErrno;
+}
+
+void Install(int signalNumber, void (*handler)(int), bool keepIgnored) {
+    struct sigaction old {};
+    sigaction(signalNumber, nullptr, &old);
+    if (keepIgnored && old.sa_handler == SIG_IGN) {
+        return;  // started with it ignored (nohup): leave it so
+    }
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(signalNumber, &action, nullptr);
+}
+
+void OnTerminate() {
+    RestoreTerminal();
+    std::abort();
+}
+
+bool MakeWakePipe() {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return false;
+    }
+    for (int fd : fds) {
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
+    state.wakeRead = fds[0];
+    state.wakeWrite = fds[1];
+    return true;
+}
+
+}  // namespace
+
+void InstallTerminalSignals() {
+    if (state.installed) {
+        return;
+    }
+    state.installed = true;
+    MakeWakePipe();
+    for (int signalNumber : kEndSignals) {
+        bool fromOutside =
+            signalNumber == SIGTERM || signalNumber == SIGHUP || signalNumber == SIGQUIT;
+        Install(signalNumber, EndBySignal, fromOutside);
+    }
+    Install(SIGWINCH, OnScreenChange, false);
+    Install(SIGCONT, OnScreenChange, false);
+    // Only a kill can send it while the terminal's signal keys are off; a stopped program would
+    // leave the terminal in raw mode under the shell.
+    signal(SIGTSTP, SIG_IGN);
+    std::atexit(RestoreTerminal);
+    std::set_terminate(OnTerminate);
+}
+
+void CatchBreakSignal(bool on) {
+    if (on && !state.breakCaught) {
+        sigaction(SIGINT, nullptr, &state.originalInt);
+        if (state.originalInt.sa_handler == SIG_IGN) {
+            return;  // a launcher that ignores interrupts wants no break by signal
+        }
+        Install(SIGINT, OnBreak, false);
+        state.breakCaught = true;
+    } else if (!on && state.breakCaught) {
+        sigaction(SIGINT, &state.originalInt, nullptr);
+        state.breakCaught = false;
+    }
+}
+
+int SignalWakeFd() {
+    return state.wakeRead;
+}
+
+void DrainSignalWake() {
+    char bytes[64];
+    while (state.wakeRead >= 0 && read(state.wakeRead, bytes, sizeof bytes) > 0) {
+    }
+}
+
+bool TakeBreakSignal() {
+    bool seen = state.breakSeen != 0;
+    state.breakSeen = 0;
+    return seen;
+}
+
+bool TakeScreenChangeSignal() {
+    bool changed = state.screenChanged != 0;
+    state.screenChanged = 0;
+    return changed;
+}
+
+void SetTerminalModes(int fd, const termios& saved, const termios& raw, bool flushInput) {
+    state.modesPending = 0;
+    state.modesFd = fd;
+    state.savedModes = saved;
+    state.rawModes = raw;
+    state.flushInput = flushInput;
+    state.modesPending = 1;
+}
+
+void SetRestoreOutput(int fd) {
+    state.outputFd = fd;
+}
+
+void SetRestoreBytes(std::string_view bytes) {
+    // Filled aside, then switched in one store, so a handler never sees half of it.
+    int next = 1 - state.currentBuffer;
+    RestoreBuffer& buffer = state.buffers[next];
+    buffer.length = std::min(bytes.size(), kRestoreCapacity);
+    std::memcpy(buffer.bytes, bytes.data(), buffer.length);
+    state.currentBuffer = next;
+    state.bytesPending = 1;
+}
+
+void MarkTerminalGone() {
+    state.terminalGone = 1;
+}
+
+void RestoreTerminal() {
+    WriteRestoreBytes();
+    RestoreModes();
+}

@@ -1,0 +1,42 @@
+// The process-wide part of the terminal layer, which signal handlers must reach: a self-pipe
+// that wakes the key wait, the break key and window changes as flags, and the terminal put
+// back on every end that the program's own ending does not reach (signals, exit, terminate).
+#pragma once
+
+#include <termios.h>
+
+#include <string_view>
+
+// Installs, once, the handlers for the ends from outside (SIGTERM, SIGHUP, SIGQUIT and the fault
+// signals: restore, then end by the same signal), SIGWINCH and SIGCONT (repaint), SIGTSTP
+// (ignored), and the exit and terminate safety nets.
+void InstallTerminalSignals();
+
+// Catches SIGINT as the break key (on), or gives SIGINT its disposition from start back (off).
+void CatchBreakSignal(bool on);
+
+// The read end of the self-pipe: readable when a signal wants the key wait's attention.
+int SignalWakeFd();
+
+// Empties the self-pipe.
+void DrainSignalWake();
+
+// Whether a SIGINT came since the last call.
+bool TakeBreakSignal();
+
+// Whether the window changed size or the program was continued since the last call.
+bool TakeScreenChangeSignal();
+
+// The terminal whose modes the run changed: saved is put back at the end (after dropping typed
+// input when flushInput), raw is set again after SIGCONT.
+void SetTerminalModes(int fd, const termios& saved, const termios& raw, bool flushInput);
+
+// The screen's terminal and the bytes that hand it back at the end, kept for the handlers.
+void SetRestoreOutput(int fd);
+void SetRestoreBytes(std::string_view bytes);
+
+// The terminal has gone (hung up): nothing is written to it any more.
+void MarkTerminalGone();
+
+// Writes the restore bytes and puts the terminal modes back; does it once. Async-signal-safe.
+void RestoreTerminal();

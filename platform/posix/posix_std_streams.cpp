@@ -1,0 +1,58 @@
+// Standard input and output.
+#include "platform/posix/posix_std_streams.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// fd 0 and 1 may have been left non-blocking by another program: then wait for them.
+void AwaitReady(int fd, short events) {
+    pollfd ready{fd, events, 0};
+    poll(&ready, 1, -1);
+}
+
+}  // namespace
+
+bool IsConsole(int fd) {
+    // A terminal that is not the controlling one (another login's) counts as any other device.
+    return isatty(fd) == 1 && tcgetsid(fd) == getsid(0);
+}
+
+PosixStdStreams::PosixStdStreams()
+    : inputIsConsole_(IsConsole(0)), outputIsConsole_(IsConsole(1)) {}
+
+int PosixStdStreams::ReadInputByte() {
+    for (;;) {
+        unsigned char byte = 0;
+        ssize_t n = read(0, &byte, 1);
+        if (n == 1) {
+            return byte;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && errno == EAGAIN) {
+            AwaitReady(0, POLLIN);
+            continue;
+        }
+        return -1;
+    }
+}
+
+void PosixStdStreams::WriteOutput(std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = write(1, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            AwaitReady(1, POLLOUT);
+        } else {
+            return;
+        }
+    }
+}

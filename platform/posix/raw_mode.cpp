@@ -1,0 +1,52 @@
+// Raw mode on the terminal, restored through the signal layer so every end puts it back.
+#include "platform/posix/raw_mode.h"
+
+#include <unistd.h>
+
+#include "platform/posix/posix_signals.h"
+
+namespace {
+
+constexpr tcflag_t kLocalOff = ICANON | ECHO | ECHONL | ISIG | IEXTEN;
+constexpr tcflag_t kInputOff = IXON | ICRNL | INLCR | IGNCR | ISTRIP;
+
+bool Took(const termios& wanted, const termios& now) {
+    return (now.c_lflag & kLocalOff) == (wanted.c_lflag & kLocalOff) &&
+           (now.c_iflag & kInputOff) == (wanted.c_iflag & kInputOff) &&
+           now.c_cc[VMIN] == wanted.c_cc[VMIN] && now.c_cc[VTIME] == wanted.c_cc[VTIME];
+}
+
+}  // namespace
+
+termios RawModesFrom(const termios& saved) {
+    termios raw = saved;
+    raw.c_lflag &= ~kLocalOff;
+    raw.c_iflag &= ~kInputOff;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
+RawMode::RawMode(int fd, bool flushInput) {
+    termios saved{};
+    if (fd < 0 || tcgetattr(fd, &saved) != 0) {
+        return;
+    }
+    termios raw = RawModesFrom(saved);
+    SetTerminalModes(fd, saved, raw, flushInput);
+    active_ = true;
+    // TCSANOW keeps keys typed before the start, as a PC does. tcsetattr reports success when
+    // any one change took, so look again, and try once more.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        termios now{};
+        if (tcsetattr(fd, TCSANOW, &raw) == 0 && tcgetattr(fd, &now) == 0 && Took(raw, now)) {
+            return;
+        }
+    }
+}
+
+RawMode::~RawMode() {
+    if (active_) {
+        RestoreTerminal();
+    }
+}

@@ -1,0 +1,172 @@
+// Reading keys from the terminal.
+#include "platform/posix/terminal_keyboard.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "platform/posix/posix_signals.h"
+
+namespace {
+
+// How long a lone ESC or a cut-off sequence waits for the rest of it. Terminals write a key's
+// sequence in one piece, so locally the rest is already there; 25 ms leaves room for a
+// sequence split on its way over ssh and is still far below what an operator notices as a
+// delay after Esc.
+constexpr int kSequenceWaitMs = 25;
+
+constexpr std::size_t kReadChunk = 256;
+
+long long NowMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+TerminalKeyboard::TerminalKeyboard(int fd, TextScreen& screen, bool utf8)
+    : fd_(fd), screen_(screen), decoder_(utf8) {}
+
+bool TerminalKeyboard::KeyWaiting() {
+    TakeSignals();
+    if (!decoder_.HasKey() && fd_ >= 0) {
+        pollfd in{fd_, POLLIN, 0};
+        if (poll(&in, 1, 0) > 0) {
+            ReadTerminal();
+        }
+    }
+    return decoder_.HasKey();
+}
+
+KeyEvent TerminalKeyboard::ReadKey() {
+    screen_.Flush();
+    for (;;) {
+        TakeSignals();
+        if (auto key = decoder_.Next()) {
+            return *key;
+        }
+        Wait(-1);
+    }
+}
+
+bool TerminalKeyboard::WaitForKey(int timeoutMs) {
+    screen_.Flush();
+    long long deadline = NowMs() + timeoutMs;
+    for (;;) {
+        if (KeyWaiting()) {
+            return true;
+        }
+        long long left = deadline - NowMs();
+        if (left <= 0) {
+            return false;
+        }
+        Wait(static_cast<int>(left));
+    }
+}
+
+void TerminalKeyboard::DiscardTypeAhead() {
+    TakeSignals();
+    if (fd_ >= 0) {
+        tcflush(fd_, TCIFLUSH);
+    }
+    decoder_.Clear();
+}
+
+void TerminalKeyboard::TakeSignals() {
+    if (TakeBreakSignal()) {
+        decoder_.Push(BreakKey());
+    }
+}
+
+// Sleeps in the kernel until the terminal has bytes, a signal writes to the self-pipe, or the
+// time is up; takes in whatever came.
+void TerminalKeyboard::Wait(int timeoutMs) {
+    pollfd fds[2] = {{SignalWakeFd(), POLLIN, 0}, {fd_, POLLIN, 0}};
+    nfds_t count = fd_ >= 0 ? 2 : 1;
+    if (poll(fds, count, timeoutMs) <= 0) {
+        return;  // EINTR too: the caller looks at the flags again
+    }
+    if ((fds[0].revents & POLLIN) != 0) {
+        DrainSignalWake();
+        screen_.Flush();  // repaints after a window change or a continue
+    }
+    if (count < 2) {
+        return;
+    }
+    if ((fds[1].revents & POLLIN) != 0) {
+        ReadTerminal();
+    } else if ((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        TerminalGone();
+    }
+}
+
+void TerminalKeyboard::ReadTerminal() {
+    if (!ReadChunk()) {
+        return;
+    }
+    if (decoder_.Pending()) {
+        AwaitRestOfSequence();
+    }
+    int bells = decoder_.TakeBells();
+    for (int i = 0; i < bells; ++i) {
+        screen_.Bell();
+    }
+    if (bells > 0) {
+        screen_.Flush();
+    }
+}
+
+// One read of what the terminal has; false when nothing came. The end of the terminal ends the
+// program.
+bool TerminalKeyboard::ReadChunk() {
+    char bytes[kReadChunk];
+    for (;;) {
+        ssize_t n = read(fd_, bytes, sizeof bytes);
+        if (n > 0) {
+            decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+            return true;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && errno == EAGAIN) {
+            return false;
+        }
+        TerminalGone();
+    }
+}
+
+void TerminalKeyboard::AwaitRestOfSequence() {
+    long long deadline = NowMs() + kSequenceWaitMs;
+    while (decoder_.Pending()) {
+        long long left = deadline - NowMs();
+        pollfd in{fd_, POLLIN, 0};
+        if (left <= 0 || poll(&in, 1, static_cast<int>(left)) == 0) {
+            decoder_.Timeout();
+            return;
+        }
+        if ((in.revents & POLLIN) != 0) {
+            ReadChunk();
+        } else if ((in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            TerminalGone();
+        }
+    }
+}
+
+// The terminal hung up (its window closed, the connection dropped): nothing can be shown or
+// typed any more. The modes are put back as far as the terminal still takes them, nothing is
+// written, and the program ends as a hangup ends it, whether or not SIGHUP itself came.
+void TerminalKeyboard::TerminalGone() {
+    MarkTerminalGone();
+    RestoreTerminal();
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGHUP, &action, nullptr);
+    raise(SIGHUP);
+    _exit(128 + SIGHUP);
+}

@@ -1,0 +1,31 @@
+// The PC keyboard on a terminal in raw mode: bytes decoded into key events, SIGINT as the break
+// key, and waits that sleep in poll() on the terminal and the signal self-pipe.
+#pragma once
+
+#include "platform/keyboard.h"
+#include "platform/posix/key_decoder.h"
+#include "platform/text_screen.h"
+
+class TerminalKeyboard : public Keyboard {
+public:
+    // fd: the terminal the keys come from, or -1 for none (then only the break key comes).
+    // screen: flushed before every wait; it rings the bells of refused input.
+    TerminalKeyboard(int fd, TextScreen& screen, bool utf8);
+
+    bool KeyWaiting() override;
+    KeyEvent ReadKey() override;
+    bool WaitForKey(int timeoutMs) override;
+    void DiscardTypeAhead() override;
+
+private:
+    void TakeSignals();
+    void Wait(int timeoutMs);
+    void ReadTerminal();
+    bool ReadChunk();
+    void AwaitRestOfSequence();
+    [[noreturn]] void TerminalGone();
+
+    int fd_;
+    TextScreen& screen_;
+    KeyDecoder decoder_;
+};

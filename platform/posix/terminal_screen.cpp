@@ -1,0 +1,58 @@
+// Drawing the grid on the terminal.
+#include "platform/posix/terminal_screen.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "platform/posix/posix_signals.h"
+
+TerminalScreen::TerminalScreen(int fd, CellEncoder::Options options) : fd_(fd), encoder_(options) {
+    SetRestoreOutput(fd);
+    Repaint();
+}
+
+void TerminalScreen::ScrollUp(int top, int bottom, std::uint8_t attribute) {
+    MemoryScreen::ScrollUp(top, bottom, attribute);
+    encoder_.ScrollUp(top, bottom, attribute, pending_);
+}
+
+void TerminalScreen::Flush() {
+    if (TakeScreenChangeSignal()) {
+        Repaint();
+    }
+    encoder_.Encode(*this, pending_);
+    WriteAll(pending_);
+    pending_.clear();
+    SetRestoreBytes(encoder_.RestoreBytes(*this));
+}
+
+// The emulators differ in what a resize does to the content and the cursor, and the shell may
+// have drawn over the screen while the program was stopped: forget it all and paint anew.
+void TerminalScreen::Repaint() {
+    winsize size{};
+    if (ioctl(fd_, TIOCGWINSZ, &size) != 0) {
+        size = winsize{};
+    }
+    encoder_.Resize(size.ws_row, size.ws_col);
+    encoder_.Forget();
+}
+
+void TerminalScreen::WriteAll(std::string_view bytes) {
+    while (!bytes.empty() && !gone_) {
+        ssize_t n = write(fd_, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd out{fd_, POLLOUT, 0};
+            poll(&out, 1, -1);
+        } else {
+            // Hung up: the keyboard's next wait ends the program; nothing is written meanwhile.
+            gone_ = true;
+            MarkTerminalGone();
+        }
+    }
+}

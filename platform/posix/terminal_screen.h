@@ -1,0 +1,28 @@
+// The PC screen on a terminal: the cell grid in memory, drawn on the terminal at each flush.
+#pragma once
+
+#include <string>
+
+#include "platform/memory_screen.h"
+#include "platform/posix/cell_encoder.h"
+
+class TerminalScreen : public MemoryScreen {
+public:
+    // fd: the terminal, open for writing; it stays the caller's.
+    TerminalScreen(int fd, CellEncoder::Options options);
+
+    void ScrollUp(int top, int bottom, std::uint8_t attribute) override;
+    void Bell() override { pending_ += '\a'; }
+
+    // Writes what changed in one write(); after a window change or a continue, repaints all.
+    void Flush() override;
+
+private:
+    void Repaint();
+    void WriteAll(std::string_view bytes);
+
+    int fd_;
+    CellEncoder encoder_;
+    std::string pending_;  // scrolls and bells, in order, ahead of the next flush's changes
+    bool gone_ = false;
+};

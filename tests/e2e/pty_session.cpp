@@ -1,0 +1,283 @@
+// The pseudo-terminal harness.
+#include "e2e/pty_session.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+long long NowMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+std::filesystem::path MakeDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tvrnk-e2e-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    return pattern;
+}
+
+void AppendUtf8(char32_t c, std::string& out) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+int ColourIndex(const VTermColor& colour) {
+    if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour) ||
+        !VTERM_COLOR_IS_INDEXED(&colour)) {
+        return -1;
+    }
+    return colour.indexed.idx;
+}
+
+// In the child: never returns.
+[[noreturn]] void StartChild(int slave, const std::filesystem::path& directory,
+                             const PtySession::Options& options) {
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    dup2(slave, 2);
+    if (slave > 2) {
+        close(slave);
+    }
+    if (chdir(directory.c_str()) != 0) {
+        _exit(126);
+    }
+    if (!options.inputFile.empty()) {
+        int fd = open(options.inputFile.c_str(), O_RDONLY);
+        dup2(fd, 0);
+        close(fd);
+    }
+    if (!options.outputFile.empty()) {
+        int fd = open(options.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 1);
+        close(fd);
+    }
+    if (options.hangupIgnored) {
+        signal(SIGHUP, SIG_IGN);
+    }
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    execl(TVRNK_BINARY, TVRNK_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+}  // namespace
+
+struct EmulatorCallbacks {
+    static int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
+        if (prop == VTERM_PROP_CURSORVISIBLE) {
+            static_cast<PtySession*>(user)->cursorVisible_ = value->boolean != 0;
+        }
+        return 1;
+    }
+};
+
+PtySession::PtySession(Options options) : directory_(MakeDirectory()) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(options.rows);
+    size.ws_col = static_cast<unsigned short>(options.columns);
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
+        throw std::runtime_error("openpty failed");
+    }
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    tcgetattr(slave_, &modesAtStart_);
+
+    vt_ = vterm_new(options.rows, options.columns);
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    static VTermScreenCallbacks callbacks = [] {
+        VTermScreenCallbacks c{};
+        c.settermprop = EmulatorCallbacks::SetTermProp;
+        return c;
+    }();
+    vterm_screen_set_callbacks(screen_, &callbacks, this);
+    vterm_screen_reset(screen_, 1);
+
+    pid_ = fork();
+    if (pid_ < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (pid_ == 0) {
+        close(master_);
+        StartChild(slave_, directory_, options);
+    }
+}
+
+PtySession::~PtySession() {
+    if (pid_ > 0 && !ended_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) {
+        close(master_);
+    }
+    close(slave_);
+    vterm_free(vt_);
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+}
+
+// Takes in what the program wrote within timeoutMs; false when nothing came.
+bool PtySession::Pump(int timeoutMs) {
+    if (master_ < 0) {
+        poll(nullptr, 0, timeoutMs);
+        return false;
+    }
+    pollfd in{master_, POLLIN, 0};
+    if (poll(&in, 1, timeoutMs) <= 0 || (in.revents & POLLIN) == 0) {
+        return false;
+    }
+    char buffer[4096];
+    ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) {
+        return false;
+    }
+    bytes_.append(buffer, static_cast<std::size_t>(n));
+    vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
+    return true;
+}
+
+bool PtySession::WaitFor(const std::function<bool()>& pred, int timeoutMs) {
+    long long deadline = NowMs() + timeoutMs;
+    while (!pred()) {
+        long long left = deadline - NowMs();
+        if (left <= 0) {
+            return false;
+        }
+        Pump(static_cast<int>(std::min(left, 20LL)));
+    }
+    return true;
+}
+
+bool PtySession::WaitForRow(int row, std::string_view text, int timeoutMs) {
+    return WaitFor([&] { return RowText(row) == text; }, timeoutMs);
+}
+
+bool PtySession::WaitQuiet(int quietMs, int timeoutMs) {
+    long long deadline = NowMs() + timeoutMs;
+    while (NowMs() < deadline) {
+        if (!Pump(quietMs)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void PtySession::Send(std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = write(master_, bytes.data(), bytes.size());
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            throw std::runtime_error("write to the terminal failed");
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void PtySession::Resize(int rows, int columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(master_, TIOCSWINSZ, &size);
+    vterm_set_size(vt_, rows, columns);
+}
+
+void PtySession::CloseTerminal() {
+    close(master_);
+    master_ = -1;
+}
+
+char32_t PtySession::CharAt(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    return cell.chars[0];
+}
+
+std::string PtySession::RowText(int row) const {
+    int rows = 0;
+    int columns = 0;
+    vterm_get_size(vt_, &rows, &columns);
+    std::string text;
+    for (int column = 1; column <= columns; ++column) {
+        char32_t c = CharAt(row, column);
+        AppendUtf8(c == 0 ? U' ' : c, text);
+    }
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+int PtySession::Foreground(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    return ColourIndex(cell.fg);
+}
+
+int PtySession::Background(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    return ColourIndex(cell.bg);
+}
+
+termios PtySession::Modes() const {
+    termios modes{};
+    tcgetattr(slave_, &modes);
+    return modes;
+}
+
+void PtySession::SetModes(const termios& modes) {
+    tcsetattr(slave_, TCSANOW, &modes);
+}
+
+int PtySession::WaitExit(int timeoutMs) {
+    long long deadline = NowMs() + timeoutMs;
+    for (;;) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            ended_ = true;
+            while (Pump(20)) {
+            }
+            return status;
+        }
+        long long left = deadline - NowMs();
+        if (left <= 0) {
+            return -1;
+        }
+        Pump(static_cast<int>(std::min(left, 20LL)));
+    }
+}
+
+bool SameModes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}

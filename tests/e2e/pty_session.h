@@ -1,0 +1,87 @@
+// The program run on a pseudo-terminal, with what it writes fed to a libvterm screen: the
+// harness of the end-to-end tests.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+struct VTerm;
+struct VTermScreen;
+
+class PtySession {
+public:
+    struct Options {
+        std::string inputFile;   // when set, the program's standard input comes from this file
+        std::string outputFile;  // when set, its standard output goes to this file
+        int rows = 25;
+        int columns = 80;
+        bool hangupIgnored = false;  // started with SIGHUP ignored, as nohup does
+    };
+
+    // Starts the program in a fresh directory of its own, on a new terminal that is its
+    // controlling terminal, with TERM=xterm-256color and LC_ALL=C.UTF-8.
+    explicit PtySession(Options options);
+    PtySession() : PtySession(Options{}) {}
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    // Takes in what the program writes until pred holds; false when timeoutMs passed first.
+    bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 5000);
+    // Row (1-based) shows text from column 1, trailing blanks aside.
+    bool WaitForRow(int row, std::string_view text, int timeoutMs = 5000);
+    // Nothing more came for quietMs.
+    bool WaitQuiet(int quietMs = 50, int timeoutMs = 5000);
+
+    // Types bytes as the terminal sends them.
+    void Send(std::string_view bytes);
+    // Resizes the terminal (the program gets SIGWINCH) and the emulator with it.
+    void Resize(int rows, int columns);
+    // Closes the terminal's master side, as a closing window does.
+    void CloseTerminal();
+
+    // The row's text as UTF-8, trailing blanks removed; erased cells read as blanks.
+    std::string RowText(int row) const;
+    // The code point shown at row, column (1-based); 0 for an erased cell.
+    char32_t CharAt(int row, int column) const;
+    // The cell's colour as an ANSI index (0..7, bright 8..15), or -1 for the default colour.
+    int Foreground(int row, int column) const;
+    int Background(int row, int column) const;
+    bool CursorVisible() const { return cursorVisible_; }
+    // Everything the program wrote to the terminal, as it came.
+    const std::string& Bytes() const { return bytes_; }
+
+    // The terminal's modes now, and as they were before the program started.
+    termios Modes() const;
+    const termios& ModesAtStart() const { return modesAtStart_; }
+    // Sets the terminal's modes from outside, as a shell does.
+    void SetModes(const termios& modes);
+
+    pid_t Pid() const { return pid_; }
+    // Waits for the program to end, taking in its output; the waitpid status, -1 on timeout.
+    int WaitExit(int timeoutMs = 5000);
+    const std::filesystem::path& Directory() const { return directory_; }
+
+private:
+    bool Pump(int timeoutMs);
+    friend struct EmulatorCallbacks;
+
+    std::filesystem::path directory_;
+    int master_ = -1;
+    int slave_ = -1;  // kept open so the modes can be read after the program has ended
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    termios modesAtStart_{};
+    VTerm* vt_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+    bool cursorVisible_ = true;
+    std::string bytes_;
+};
+
+// Whether two sets of terminal modes are the same in every flag and control character.
+bool SameModes(const termios& a, const termios& b);

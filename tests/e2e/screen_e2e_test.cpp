@@ -1,0 +1,205 @@
+// The program on a pseudo-terminal: what the operator sees, and the terminal as it is left.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "e2e/pty_session.h"
+
+namespace {
+
+// ANSI colour indexes as libvterm reports them.
+constexpr int kBrightRed = 9;
+constexpr int kBrightGreen = 10;
+constexpr int kBrightBlue = 12;
+constexpr int kBrightMagenta = 13;
+constexpr int kBrightCyan = 14;
+constexpr int kBlack = 0;
+
+constexpr char kBanner[] = "Tavrenik TVRNK V1.00";
+constexpr char kNameQuestion[] = "Enter the users name AS it appears on the BBS?";
+constexpr char kAlternateScreen[] = "\x1b[?1049h";
+
+bool RawModeIsOn(const termios& modes) {
+    return (modes.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0 &&
+           (modes.c_iflag & (IXON | ICRNL)) == 0;
+}
+
+// A path for a file of the test's own, outside the program's directory.
+std::string TestFile(const char* name) {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return ::testing::TempDir() + "tvrnk-" + test->name() + "-" + std::to_string(getpid()) + "-" +
+           name;
+}
+
+// Types one answer once the program waits at its question.
+void Answer(PtySession& session, int row, const char* question, const char* answer) {
+    ASSERT_TRUE(session.WaitForRow(row, question)) << session.RowText(row);
+    session.Send(answer);
+}
+
+TEST(Screen, BannerAndQuestionsInTheirColoursThenSummary) {
+    PtySession session;
+    ASSERT_TRUE(session.WaitForRow(4, kNameQuestion)) << session.RowText(4);
+    EXPECT_EQ(session.RowText(1), kBanner);
+    EXPECT_EQ(session.Foreground(1, 1), kBrightRed);
+    EXPECT_EQ(session.Background(1, 1), kBlack);
+    EXPECT_EQ(session.Background(20, 40), kBlack);  // the cleared screen, on any theme
+    EXPECT_EQ(session.Foreground(4, 1), kBrightBlue);
+    EXPECT_TRUE(RawModeIsOn(session.Modes()));
+
+    session.Send("Joe\r");
+    Answer(session, 7, "?", "1:2/3\r");
+    EXPECT_EQ(session.RowText(6), " Please enter Joe's address. IE 1:234/56.7");
+    EXPECT_EQ(session.Foreground(6, 2), kBrightGreen);
+    Answer(session, 9, "Where is you Main OUTBOUND directory?", "d:\\out\r");
+    EXPECT_EQ(session.Foreground(9, 1), kBrightCyan);
+
+    ASSERT_TRUE(session.WaitForRow(15, "Is this OK? [Y/n]")) << session.RowText(15);
+    struct Line {
+        int row;
+        const char* label;
+        char32_t firstOfValue;
+    };
+    constexpr Line kSummary[] = {
+        {11, "User Name:", U'J'}, {12, "Outbound:", U'D'}, {13, "Hold File:", U'0'}};
+    for (const auto& line : kSummary) {
+        SCOPED_TRACE(line.label);
+        EXPECT_EQ(session.RowText(line.row).rfind(line.label, 0), 0u);
+        EXPECT_TRUE(session.CharAt(line.row, 14) == U' ' || session.CharAt(line.row, 14) == 0);
+        EXPECT_EQ(session.CharAt(line.row, 15), line.firstOfValue);
+        EXPECT_EQ(session.Foreground(line.row, 15), kBrightMagenta);
+    }
+    EXPECT_EQ(session.RowText(11), "User Name:    Joe");
+    EXPECT_EQ(session.Foreground(15, 1), kBrightMagenta);
+}
+
+TEST(Screen, NoAtTheConfirmationStartsAgainOnACleanScreen) {
+    PtySession session;
+    Answer(session, 4, kNameQuestion, "Joe\r");
+    Answer(session, 7, "?", "1:2/3\r");
+    Answer(session, 9, "Where is you Main OUTBOUND directory?", "d:\\out\r");
+    Answer(session, 15, "Is this OK? [Y/n]", "n");
+    ASSERT_TRUE(session.WaitFor([&] {
+        return session.RowText(4) == kNameQuestion && session.RowText(11).empty();
+    })) << session.RowText(11);
+    EXPECT_EQ(session.RowText(1), kBanner);
+    for (int row : {5, 6, 7, 9, 13, 15}) {
+        EXPECT_EQ(session.RowText(row), "") << "row " << row;
+    }
+    EXPECT_EQ(session.Foreground(1, 1), kBrightRed);
+}
+
+TEST(Screen, EmptyNameEndsWithTheTerminalAsItWas) {
+    PtySession session;
+    Answer(session, 4, kNameQuestion, "\r");
+    int status = session.WaitExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(SameModes(session.Modes(), session.ModesAtStart()));
+    EXPECT_TRUE(session.CursorVisible());
+    EXPECT_EQ(session.RowText(1), kBanner);  // the screen is left as it was
+    EXPECT_EQ(session.Bytes().find(kAlternateScreen), std::string::npos);
+    EXPECT_TRUE(session.Bytes().ends_with("\x1b[0m\x1b[?25h\x1b[?7h"));
+}
+
+TEST(Screen, SigtermWhileWaitingRestoresTheTerminalAndEndsBySignal) {
+    PtySession session;
+    ASSERT_TRUE(session.WaitForRow(4, kNameQuestion));
+    ASSERT_TRUE(session.WaitQuiet());
+    ASSERT_TRUE(RawModeIsOn(session.Modes()));
+    std::size_t before = session.Bytes().size();
+    kill(session.Pid(), SIGTERM);
+    int status = session.WaitExit();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_TRUE(SameModes(session.Modes(), session.ModesAtStart()));
+    std::string after = session.Bytes().substr(before);
+    EXPECT_NE(after.find("\x1b[?25h"), std::string::npos) << after;
+    EXPECT_NE(after.find("\x1b[?7h"), std::string::npos) << after;
+    EXPECT_TRUE(session.CursorVisible());
+    EXPECT_EQ(session.Bytes().find(kAlternateScreen), std::string::npos);
+}
+
+// With SIGHUP ignored only the terminal's end of input tells the program that it has gone.
+TEST(Screen, ClosedTerminalEndsTheProgramAsAHangup) {
+    for (bool hangupIgnored : {false, true}) {
+        SCOPED_TRACE(hangupIgnored);
+        PtySession::Options options;
+        options.hangupIgnored = hangupIgnored;
+        PtySession session(options);
+        ASSERT_TRUE(session.WaitForRow(4, kNameQuestion));
+        session.CloseTerminal();
+        int status = session.WaitExit(2000);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), SIGHUP);
+    }
+}
+
+TEST(Screen, WindowChangeRepaintsTheWholeScreen) {
+    PtySession session;
+    ASSERT_TRUE(session.WaitForRow(4, kNameQuestion));
+    ASSERT_TRUE(session.WaitQuiet());
+    std::size_t before = session.Bytes().size();
+    session.Resize(24, 40);
+    ASSERT_TRUE(session.WaitFor([&] { return session.Bytes().size() > before; }));
+    ASSERT_TRUE(session.WaitQuiet());
+    EXPECT_NE(session.Bytes().find("\x1b[2J", before), std::string::npos);
+    EXPECT_EQ(session.RowText(1), kBanner);
+    EXPECT_EQ(session.RowText(4), "Enter the users name AS it appears on th");
+    EXPECT_EQ(session.Foreground(4, 1), kBrightBlue);
+}
+
+// The shell puts its own modes back while a job is stopped.
+TEST(Screen, ContinueSetsTheModesAgainAndRepaints) {
+    PtySession session;
+    ASSERT_TRUE(session.WaitForRow(4, kNameQuestion));
+    ASSERT_TRUE(session.WaitQuiet());
+    kill(session.Pid(), SIGSTOP);
+    session.SetModes(session.ModesAtStart());
+    std::size_t before = session.Bytes().size();
+    kill(session.Pid(), SIGCONT);
+    ASSERT_TRUE(session.WaitFor(
+        [&] { return session.Bytes().find("\x1b[2J", before) != std::string::npos; }));
+    ASSERT_TRUE(session.WaitQuiet());
+    EXPECT_TRUE(RawModeIsOn(session.Modes()));
+    EXPECT_EQ(session.RowText(1), kBanner);
+    EXPECT_EQ(session.RowText(4), kNameQuestion);
+}
+
+TEST(Screen, RedirectedInputStillLeavesTheTerminalAsItWas) {
+    std::string input = TestFile("answers");
+    std::ofstream(input) << "\r";
+    PtySession session(PtySession::Options{input, "", 25, 80});
+    int status = session.WaitExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(SameModes(session.Modes(), session.ModesAtStart()));
+    EXPECT_EQ(session.RowText(4), kNameQuestion);
+    std::remove(input.c_str());
+}
+
+TEST(Screen, RedirectedOutputGetsTheTextWhileTheTerminalIsCleared) {
+    std::string output = TestFile("out");
+    {
+        PtySession session(PtySession::Options{"", output, 25, 80});
+        ASSERT_TRUE(
+            session.WaitFor([&] { return session.Bytes().find("\x1b[2J") != std::string::npos; }));
+        session.Send("\r");
+        int status = session.WaitExit();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_TRUE(SameModes(session.Modes(), session.ModesAtStart()));
+        EXPECT_EQ(session.RowText(1), "");
+    }
+    std::ifstream file(output, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind(std::string(kBanner) + "\r\n", 0), 0u) << text;
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    std::remove(output.c_str());
+}
+
+}  // namespace

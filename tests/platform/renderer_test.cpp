@@ -1,0 +1,325 @@
+// The cell encoder: the bytes that bring a terminal from what it shows to the grid.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/posix/cell_encoder.h"
+#include "platform/posix/cp437.h"
+
+namespace {
+
+// An encoder that has drawn the blank grid once, so that a test sees only the bytes of its own
+// change. The terminal's cursor then stands at the grid's cursor.
+struct Drawn {
+    explicit Drawn(CellEncoder::Options options = {}) : encoder(options) { Encode(); }
+
+    std::string Encode() {
+        std::string out;
+        encoder.Encode(model, out);
+        return out;
+    }
+    void Write(int row, int column, std::string_view text, std::uint8_t attribute = 0x07) {
+        for (char c : text) {
+            model.PutCell(row, column++, Cell{static_cast<std::uint8_t>(c), attribute});
+        }
+    }
+
+    MemoryScreen model;
+    CellEncoder encoder;
+};
+
+struct Settled : ::testing::Test, Drawn {
+    explicit Settled(CellEncoder::Options options = {}) : Drawn(options) {}
+};
+
+struct NotUtf8 : Settled {
+    NotUtf8() : Settled(CellEncoder::Options{false, false}) {}
+};
+
+struct LinuxConsole : Settled {
+    LinuxConsole() : Settled(CellEncoder::Options{true, true}) {}
+};
+
+TEST(CellEncoder, FirstFlushTurnsAutowrapOffClearsAndPlacesTheCursor) {
+    MemoryScreen model;
+    CellEncoder encoder({});
+    std::string out;
+    encoder.Encode(model, out);
+    EXPECT_EQ(out, "\x1b[?7l\x1b[0;37;40m\x1b[2J\x1b[H\x1b[?25h");
+}
+
+TEST(CellEncoder, ChangesCostTheirCellsAndShortMoves) {
+    struct Case {
+        int cursorRow, cursorColumn;  // where the terminal's cursor stands before
+        int row, column;
+        const char* text;
+        std::uint8_t attribute;
+        int newRow, newColumn;  // the grid's cursor afterwards
+        const char* expected;
+    };
+    constexpr Case kCases[] = {
+        {3, 10, 3, 10, "x", 0x07, 3, 11, "x"},               // typed at the end of a line
+        {3, 10, 3, 10, "x", 0x0C, 3, 11, "\x1b[0;91;40mx"},  // in another colour
+        {3, 10, 3, 20, "y", 0x07, 3, 21, "\x1b[10Cy"},       // further on the row
+        {3, 30, 3, 5, "y", 0x07, 3, 6, "\x1b[5Gy"},          // back on the row
+        {3, 10, 7, 1, "z", 0x07, 7, 2, "\x1b[7Hz"},          // another row
+        {3, 10, 1, 1, "z", 0x07, 1, 2, "\x1b[Hz"},           // home
+        {3, 10, 9, 33, "z", 0x07, 9, 34, "\x1b[9;33Hz"},
+        {3, 10, 3, 10, "a b", 0x07, 3, 13, "a b"},           // a short gap is rewritten
+        {3, 10, 3, 10, "a    b", 0x07, 3, 16, "a\x1b[4Cb"},  // a longer one skipped
+        {3, 10, 3, 10, "x", 0x07, 3, 10, "x\x1b[D"},         // cursor stays on the cell
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.expected);
+        Drawn terminal;
+        terminal.model.SetCursor(c.cursorRow, c.cursorColumn);
+        terminal.Encode();
+        terminal.Write(c.row, c.column, c.text, c.attribute);
+        terminal.model.SetCursor(c.newRow, c.newColumn);
+        EXPECT_EQ(terminal.Encode(), c.expected);
+    }
+}
+
+TEST_F(Settled, PcColoursBecomeAnsiWithTheBackgroundAlwaysWritten) {
+    struct Case {
+        std::uint8_t attribute;
+        const char* expected;
+    };
+    constexpr Case kCases[] = {
+        {0x04, "\x1b[0;31;40mx"},   {0x09, "\x1b[0;94;40mx"}, {0x0C, "\x1b[0;91;40mx"},
+        {0x01, "\x1b[0;34;40mx"},   {0x06, "\x1b[0;33;40mx"}, {0x08, "\x1b[0;90;40mx"},
+        {0x0B, "\x1b[0;96;40mx"},   {0x0D, "\x1b[0;95;40mx"}, {0x0E, "\x1b[0;93;40mx"},
+        {0x0F, "\x1b[0;97;40mx"},   {0x1E, "\x1b[0;93;44mx"}, {0x47, "\x1b[0;37;41mx"},
+        {0x8C, "\x1b[0;91;40;5mx"}, {0x07, "\x1b[0;37;40mx"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.expected);
+        Write(1, 1, "-", 0x70);  // a colour that no case has
+        model.SetCursor(1, 1);
+        Encode();
+        Write(1, 1, "x", c.attribute);
+        model.SetCursor(1, 2);
+        EXPECT_EQ(Encode(), c.expected);
+    }
+}
+
+TEST_F(Settled, ColoursAreSentOnlyWhenTheyChange) {
+    Write(3, 1, "ab", 0x0C);
+    model.SetCursor(3, 3);
+    EXPECT_EQ(Encode(), "\x1b[3H\x1b[0;91;40mab");
+    Write(3, 1, "cd", 0x09);
+    Write(5, 1, "e", 0x0C);
+    EXPECT_EQ(Encode(), "\x1b[G\x1b[0;94;40mcd\x1b[5H\x1b[0;91;40me\x1b[3;3H");
+    Write(6, 1, "f", 0x0C);
+    model.SetCursor(6, 2);
+    EXPECT_EQ(Encode(), "\x1b[6Hf");
+}
+
+TEST_F(Settled, BlankNeedsOnlyItsBackground) {
+    Write(3, 10, "q", 0x07);
+    model.SetCursor(3, 10);
+    Encode();
+    Write(3, 10, " ", 0x09);
+    model.SetCursor(3, 11);
+    EXPECT_EQ(Encode(), " ");
+    Write(3, 11, "q", 0x07);
+    Encode();
+    Write(3, 11, " ", 0x10);
+    model.SetCursor(3, 12);
+    EXPECT_EQ(Encode(), "\x1b[0;30;44m ");
+}
+
+TEST_F(Settled, Cp437GlyphsAreSentAsUtf8) {
+    if (Cp437ToUtf8(0xB0) == "?") {
+        GTEST_SKIP() << "the code page 437 table is still the ASCII stand-in";
+    }
+    struct Case {
+        std::uint8_t byte;
+        const char* expected;
+    };
+    constexpr Case kCases[] = {
+        {0xB0, "\xE2\x96\x91"}, {0x01, "\xE2\x98\xBA"}, {0x84, "\xC3\xA4"}, {0x1B, "\xE2\x86\x90"},
+        {0x7F, "\xE2\x8C\x82"}, {0xC9, "\xE2\x95\x94"}, {0xFF, "\xC2\xA0"}, {0x41, "A"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.byte);
+        model.SetCursor(1, 1);
+        Encode();
+        model.PutCell(1, 1, Cell{c.byte, 0x07});
+        model.SetCursor(1, 2);
+        EXPECT_EQ(Encode(), c.expected);
+        model.PutCell(1, 1, Cell{'-', 0x07});
+    }
+}
+
+TEST_F(Settled, NoCellByteReachesTheTerminalAsAControl) {
+    for (int byte = 0; byte < 256; ++byte) {
+        SCOPED_TRACE(byte);
+        model.PutCell(1, 1, Cell{static_cast<std::uint8_t>(byte == '-' ? '+' : '-'), 0x07});
+        model.SetCursor(1, 1);
+        Encode();
+        model.PutCell(1, 1, Cell{static_cast<std::uint8_t>(byte), 0x07});
+        model.SetCursor(1, 2);
+        std::string out = Encode();
+        ASSERT_FALSE(out.empty());
+        for (char c : out) {
+            auto b = static_cast<std::uint8_t>(c);
+            EXPECT_TRUE(b >= 0x20 && b != 0x7F) << "byte " << int(b);
+        }
+    }
+}
+
+TEST_F(NotUtf8, OnlyPrintableAsciiShowsAsItselfElseQuestionMark) {
+    struct Case {
+        std::uint8_t byte;
+        const char* expected;
+    };
+    constexpr Case kCases[] = {
+        {0x41, "A"}, {0x7E, "~"}, {0x21, "!"}, {0x7F, "?"}, {0x1B, "?"},
+        {0x0A, "?"}, {0x00, "?"}, {0xB0, "?"}, {0x9B, "?"}, {0xFF, "?"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.byte);
+        model.PutCell(1, 1, Cell{'-', 0x07});
+        model.SetCursor(1, 1);
+        Encode();
+        model.PutCell(1, 1, Cell{c.byte, 0x07});
+        model.SetCursor(1, 2);
+        EXPECT_EQ(Encode(), c.expected);
+    }
+}
+
+TEST(CellEncoder, SmallerTerminalShowsTheTopLeftPart) {
+    MemoryScreen model;
+    model.PutCell(1, 40, Cell{'A', 0x07});
+    model.PutCell(1, 41, Cell{'B', 0x07});
+    model.PutCell(25, 1, Cell{'C', 0x07});
+    model.SetCursor(25, 50);
+    CellEncoder encoder({});
+    encoder.Resize(24, 40);
+    std::string out;
+    encoder.Encode(model, out);
+    EXPECT_EQ(out, "\x1b[?7l\x1b[0;37;40m\x1b[2J\x1b[1;40HA\x1b[24;40H\x1b[?25h");
+}
+
+TEST(CellEncoder, UnknownSizeIsTwentyFiveByEighty) {
+    MemoryScreen model;
+    model.PutCell(25, 80, Cell{'Z', 0x07});
+    CellEncoder encoder({});
+    encoder.Resize(0, 0);
+    std::string out;
+    encoder.Encode(model, out);
+    EXPECT_EQ(out, "\x1b[?7l\x1b[0;37;40m\x1b[2J\x1b[25;80HZ\x1b[H\x1b[?25h");
+}
+
+TEST_F(Settled, BottomRightCellIsFollowedByAnAbsoluteMove) {
+    Write(25, 79, "XY");
+    Write(1, 1, "z");
+    model.SetCursor(25, 80);
+    // Autowrap is off (first flush), and after the last column the cursor is never assumed.
+    EXPECT_EQ(Encode(), "z\x1b[25;79HXY\x1b[25;80H");
+}
+
+TEST_F(Settled, BlankEndOfRowIsErased) {
+    Write(3, 1, "hello world");
+    model.SetCursor(3, 1);
+    Encode();
+    model.BlankRows(3, 3, 0x07);
+    EXPECT_EQ(Encode(), "\x1b[K");
+    Write(4, 1, "hello world");
+    model.SetCursor(4, 12);
+    Encode();
+    Write(4, 6, std::string(75, ' '), 0x10);
+    EXPECT_EQ(Encode(), "\x1b[6D\x1b[0;30;44m\x1b[K\x1b[6C");
+}
+
+TEST_F(Settled, ScrollMovesTheTerminalsRowsWhenTheyAreKnown) {
+    Write(1, 1, "a");
+    Write(2, 1, "b");
+    model.SetCursor(3, 1);
+    Encode();
+    std::string out;
+    model.ScrollUp(1, 24, 0x07);
+    encoder.ScrollUp(1, 24, 0x07, out);
+    model.SetCursor(2, 1);
+    out += Encode();
+    EXPECT_EQ(out,
+              "\x1b[1;24r\x1b[24H\x1b"
+              "D\x1b[r\x1b[2H");
+}
+
+TEST_F(Settled, ScrollIsClippedToTheTerminal) {
+    encoder.Resize(20, 80);
+    encoder.Forget();
+    Encode();  // repainted for the new size
+    Write(21, 1, "t");
+    std::string out;
+    model.ScrollUp(1, 24, 0x07);
+    encoder.ScrollUp(1, 24, 0x07, out);
+    out += Encode();
+    EXPECT_EQ(out,
+              "\x1b[1;20r\x1b[20H\x1b"
+              "D\x1b[r\x1b[20Ht\x1b[H");
+}
+
+TEST_F(Settled, ForgottenScreenIsRepaintedNotScrolled) {
+    Write(2, 1, "b");
+    Write(25, 1, "x");
+    Encode();
+    encoder.Forget();
+    std::string out;
+    model.ScrollUp(1, 24, 0x07);
+    encoder.ScrollUp(1, 24, 0x07, out);
+    out += Encode();
+    EXPECT_EQ(out, "\x1b[?7l\x1b[0;37;40m\x1b[2J\x1b[Hb\x1b[25Hx\x1b[H\x1b[?25h");
+}
+
+TEST_F(Settled, CursorVisibilityAndShape) {
+    struct Case {
+        bool visible;
+        CursorShape shape;
+        const char* expected;
+    };
+    constexpr Case kCases[] = {
+        {true, CursorShape::Original, ""},
+        {false, CursorShape::Original, "\x1b[?25l"},
+        {true, CursorShape::Underline, "\x1b[?25h\x1b[4 q"},
+        {true, CursorShape::HalfBlock, "\x1b[2 q"},
+        {true, CursorShape::Original, "\x1b[0 q"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.expected);
+        model.SetCursorVisible(c.visible);
+        model.SetCursorShape(c.shape);
+        EXPECT_EQ(Encode(), c.expected);
+    }
+}
+
+TEST_F(LinuxConsole, CursorShapeUsesTheConsolesOwnSequences) {
+    model.SetCursorShape(CursorShape::Underline);
+    EXPECT_EQ(Encode(), "\x1b[?2c");
+    model.SetCursorShape(CursorShape::HalfBlock);
+    EXPECT_EQ(Encode(), "\x1b[?4c");
+    model.SetCursorShape(CursorShape::Original);
+    EXPECT_EQ(Encode(), "\x1b[?0c");
+}
+
+TEST_F(Settled, CursorIsHiddenBeforeTheChangesAreDrawn) {
+    model.SetCursorVisible(false);
+    Write(5, 5, "x");
+    EXPECT_EQ(Encode(), "\x1b[?25l\x1b[5;5Hx\x1b[H");
+}
+
+TEST_F(Settled, RestoreBytesResetTheShapeOnlyWhenItWasChanged) {
+    model.SetCursor(5, 7);
+    model.SetCursorVisible(false);
+    Encode();
+    EXPECT_EQ(encoder.RestoreBytes(model), "\x1b[5;7H\x1b[0m\x1b[?25h\x1b[?7h");
+    model.SetCursorShape(CursorShape::Underline);
+    Encode();
+    model.SetCursorShape(CursorShape::Original);
+    Encode();
+    EXPECT_EQ(encoder.RestoreBytes(model), "\x1b[5;7H\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h");
+}
+
+}  // namespace
