@@ -52,8 +52,8 @@ Text MidPart(const Text& text, int start, int n, std::source_location where) {
     return NewText(text, static_cast<std::size_t>(start - 1), static_cast<std::size_t>(n), where);
 }
 
-Text UpperCase(const Text& text) {
-    Text result = text;
+Text UpperCase(const Text& text, std::source_location where) {
+    Text result = NewText(text, 0, text.size(), where);
     for (char& c : result) {
         if (c >= 'a' && c <= 'z') {
             c = static_cast<char>(c - ('a' - 'A'));
