@@ -2,7 +2,6 @@
 #include "console/number_services.h"
 
 #include <cmath>
-#include <limits>
 
 #include "console/run_error.h"
 
@@ -37,12 +36,14 @@ Text HexDigits(std::int32_t value) {
 double IntToNumber(std::int16_t value) { return value; }
 
 float StoreSingle(double value, SourceSite where) {
-    // The conversion rounds to nearest, ties to even, in the default floating-point environment.
-    float single = static_cast<float>(value);
-    if (std::isinf(single) && !std::isinf(value)) {
+    // From 2^128 - 2^103, halfway between the largest finite single and 2^128, the nearest single
+    // (ties to even) is no longer finite; just below it a value still rounds down to the largest.
+    constexpr double kOverflowBound = 0x1.ffffffp+127;
+    if (!(std::fabs(value) < kOverflowBound)) {
         RunError(ErrorNumber::Overflow, where);
     }
-    return single;
+    // Rounds to nearest, ties to even, down to the subnormals, in the default environment.
+    return static_cast<float>(value);
 }
 
 std::int16_t RoundToInt16(double value, SourceSite where) {

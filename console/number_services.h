@@ -12,7 +12,8 @@ Text HexDigits(std::int32_t value);
 
 double IntToNumber(std::int16_t value);
 
-// The nearest single; "Overflow" beyond the largest finite single.
+// The nearest single, ties to even, subnormal or zero when too small; "Overflow" when the
+// rounded magnitude would exceed the largest finite single (and for a value that is not a number).
 float StoreSingle(double value, SourceSite where = SourceSite::Here());
 
 // The nearest 16-bit integer; "Overflow" outside -32768..32767.

@@ -52,8 +52,8 @@ Text MidPart(const Text& text, int start, int n, SourceSite where) {
     return NewText(text, static_cast<std::size_t>(start - 1), static_cast<std::size_t>(n), where);
 }
 
-Text UpperCase(const Text& text) {
-    Text result = text;
+Text UpperCase(const Text& text, SourceSite where) {
+    Text result = NewText(text, 0, text.size(), where);
     for (char& c : result) {
         if (c >= 'a' && c <= 'z') {
             c = static_cast<char>(c - ('a' - 'A'));
