@@ -1,16 +1,481 @@
-// Key decoding. (Stand-in: every byte is a character; 7Fh is Backspace.)
+// Key decoding: constant tables of what xterm-family terminals, the Linux console, rxvt-unicode,
+// screen, tmux and PuTTY send, read by the grammar of control sequences. Each match at the start
+// of the held bytes is a key, a sequence that may still grow, or bytes dropped whole.
 #include "platform/posix/key_decoder.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/posix/cp437.h"
+
+namespace {
+
+constexpr std::uint8_t kEsc = 0x1B;
+
+// Terminals send nothing this long for a key; a longer sequence is no key, and holding it would let
+// the buffer grow without end, so it is dropped as it comes, up to its final byte.
+constexpr std::size_t kMaxHeld = 128;
+
+// clang-format off
+enum class Key : std::uint8_t {
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Home, End, Up, Down, Left, Right, PgUp, PgDn, Ins, Del, Tab,
+};
+
+enum Modifier : std::uint8_t { kShift = 1, kAlt = 2, kCtrl = 4 };
+
+// What the PC reports for each key: plain, with Shift, with Ctrl, with Alt. The codes the program
+// does not list (Ctrl-Up, Alt-Home, ...) are the BIOS codes all the same: the console discards
+// them where it reads them, as it does on a PC.
+struct PcCodes {
+    KeyEvent plain, shift, ctrl, alt;
+};
+
+constexpr KeyEvent X(std::uint8_t code) { return ExtendedKey(code); }
+
+constexpr PcCodes kPcCodes[] = {
+    {X(0x3B), X(0x54), X(0x5E), X(0x68)},             // F1
+    {X(0x3C), X(0x55), X(0x5F), X(0x69)},             // F2
+    {X(0x3D), X(0x56), X(0x60), X(0x6A)},             // F3
+    {X(0x3E), X(0x57), X(0x61), X(0x6B)},             // F4
+    {X(0x3F), X(0x58), X(0x62), X(0x6C)},             // F5
+    {X(0x40), X(0x59), X(0x63), X(0x6D)},             // F6
+    {X(0x41), X(0x5A), X(0x64), X(0x6E)},             // F7
+    {X(0x42), X(0x5B), X(0x65), X(0x6F)},             // F8
+    {X(0x43), X(0x5C), X(0x66), X(0x70)},             // F9
+    {X(0x44), X(0x5D), X(0x67), X(0x71)},             // F10
+    {X(0x85), X(0x87), X(0x89), X(0x8B)},             // F11
+    {X(0x86), X(0x88), X(0x8A), X(0x8C)},             // F12
+    {X(0x47), X(0x47), X(0x77), X(0x97)},             // Home
+    {X(0x4F), X(0x4F), X(0x75), X(0x9F)},             // End
+    {X(0x48), X(0x48), X(0x8D), X(0x98)},             // Up
+    {X(0x50), X(0x50), X(0x91), X(0xA0)},             // Down
+    {X(0x4B), X(0x4B), X(0x73), X(0x9B)},             // Left
+    {X(0x4D), X(0x4D), X(0x74), X(0x9D)},             // Right
+    {X(0x49), X(0x49), X(0x84), X(0x99)},             // PgUp
+    {X(0x51), X(0x51), X(0x76), X(0xA1)},             // PgDn
+    {X(0x52), X(0x52), X(0x92), X(0xA2)},             // Ins
+    {X(0x53), X(0x53), X(0x93), X(0xA3)},             // Del
+    {CharacterKey(0x09), X(0x0F), X(0x94), X(0xA5)},  // Tab
+};
+
+// Several modifiers: Alt wins over Ctrl, Ctrl over Shift, as in the BIOS.
+KeyEvent PcEvent(Key key, unsigned modifiers) {
+    const PcCodes& codes = kPcCodes[static_cast<std::size_t>(key)];
+    if (modifiers & kAlt) {
+        return codes.alt;
+    }
+    if (modifiers & kCtrl) {
+        return codes.ctrl;
+    }
+    return (modifiers & kShift) ? codes.shift : codes.plain;
+}
+
+// xterm's modifier parameter is one more than a bit set: Shift 1, Alt 2, Ctrl 4, Meta 8 (taken as
+// Alt). Higher bits (lock keys, in some terminals) change nothing.
+unsigned ModifiersOf(int parameter) {
+    if (parameter < 2) {
+        return 0;
+    }
+    unsigned bits = static_cast<unsigned>(parameter - 1);
+    return ((bits & 1) ? kShift : 0) | ((bits & (2 | 8)) ? kAlt : 0) | ((bits & 4) ? kCtrl : 0);
+}
+
+// CSI n ~ and rxvt's CSI n $, n ^, n @.
+struct NumberKey {
+    int number;
+    Key key;
+    unsigned modifiers = 0;
+};
+
+constexpr NumberKey kNumberKeys[] = {
+    {1, Key::Home}, {2, Key::Ins}, {3, Key::Del}, {4, Key::End}, {5, Key::PgUp},
+    {6, Key::PgDn}, {7, Key::Home}, {8, Key::End},
+    {11, Key::F1}, {12, Key::F2}, {13, Key::F3}, {14, Key::F4}, {15, Key::F5},
+    {17, Key::F6}, {18, Key::F7}, {19, Key::F8}, {20, Key::F9}, {21, Key::F10},
+    {23, Key::F11}, {24, Key::F12},
+    // rxvt, PuTTY and the Linux console go on numbering Shift-F3 to Shift-F10 after F12; their
+    // Shift-F1 and Shift-F2 are 23 and 24 and cannot be told from F11 and F12.
+    {25, Key::F3, kShift}, {26, Key::F4, kShift}, {28, Key::F5, kShift},
+    {29, Key::F6, kShift}, {31, Key::F7, kShift}, {32, Key::F8, kShift},
+    {33, Key::F9, kShift}, {34, Key::F10, kShift},
+};
+
+struct NumberFinal {
+    char final;
+    unsigned modifiers;
+};
+
+constexpr NumberFinal kNumberFinals[] = {
+    {'~', 0}, {'$', kShift}, {'^', kCtrl}, {'@', kCtrl | kShift},
+};
+
+// Keys named by the final byte alone, with no number or the number 1 before the modifier.
+struct FinalKey {
+    char final;
+    Key key;
+    unsigned modifiers = 0;
+};
+
+constexpr FinalKey kCsiFinals[] = {
+    {'A', Key::Up}, {'B', Key::Down}, {'C', Key::Right}, {'D', Key::Left},
+    {'H', Key::Home}, {'F', Key::End},
+    {'P', Key::F1}, {'Q', Key::F2}, {'R', Key::F3}, {'S', Key::F4},
+    {'Z', Key::Tab, kShift},
+    // rxvt's Shift-arrows.
+    {'a', Key::Up, kShift}, {'b', Key::Down, kShift}, {'c', Key::Right, kShift},
+    {'d', Key::Left, kShift},
+};
+
+// The application-mode forms of the cursor keys, F1-F4 as xterm sends them.
+constexpr FinalKey kSs3Finals[] = {
+    {'A', Key::Up}, {'B', Key::Down}, {'C', Key::Right}, {'D', Key::Left},
+    {'H', Key::Home}, {'F', Key::End},
+    {'P', Key::F1}, {'Q', Key::F2}, {'R', Key::F3}, {'S', Key::F4},
+    // rxvt's Ctrl-arrows.
+    {'a', Key::Up, kCtrl}, {'b', Key::Down, kCtrl}, {'c', Key::Right, kCtrl},
+    {'d', Key::Left, kCtrl},
+};
+
+// The numeric keypad in application mode (never switched on here, but a terminal may have been
+// left in it): Enter and the characters on its keys.
+struct KeypadKey {
+    char final;
+    std::uint8_t character;
+};
+
+constexpr KeypadKey kKeypadKeys[] = {
+    {'M', 0x0D}, {'X', '='}, {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'}, {'n', '.'},
+    {'o', '/'}, {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'},
+    {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'},
+};
+
+// The PC's Alt codes follow the rows of the keyboard.
+struct KeyRow {
+    std::string_view keys;
+    std::uint8_t firstCode;
+};
+
+constexpr KeyRow kAltRows[] = {
+    {"QWERTYUIOP", 0x10}, {"ASDFGHJKL", 0x1E}, {"ZXCVBNM", 0x2C}, {"1234567890-=", 0x78},
+};
+// clang-format on
+
+std::optional<std::uint8_t> AltCode(char key) {
+    char upper = (key >= 'a' && key <= 'z') ? static_cast<char>(key - 'a' + 'A') : key;
+    for (const KeyRow& row : kAltRows) {
+        std::size_t at = row.keys.find(upper);
+        if (at != std::string_view::npos) {
+            return static_cast<std::uint8_t>(row.firstCode + at);
+        }
+    }
+    return std::nullopt;
+}
+
+template <typename Entry, std::size_t N, typename Value>
+const Entry* Find(const Entry (&table)[N], Value Entry::*field, Value value) {
+    const Entry* found =
+        std::find_if(table, table + N, [&](const Entry& entry) { return entry.*field == value; });
+    return found == table + N ? nullptr : found;
+}
+
+// The first key in the held bytes: complete, partial (more bytes may complete it) or bytes that
+// are no key and are dropped.
+struct Match {
+    enum class State : std::uint8_t { Key, Partial, Drop };
+    State state = State::Drop;
+    std::size_t length = 0;
+    KeyEvent event{};
+    bool bell = false;
+    bool dropRest = false;  // the sequence goes on past the bytes held: drop its rest as it comes
+};
+
+Match KeyMatch(std::size_t length, KeyEvent event) { return {Match::State::Key, length, event}; }
+Match NamedKey(std::size_t length, Key key, unsigned modifiers) {
+    return KeyMatch(length, PcEvent(key, modifiers));
+}
+Match Partial() { return {Match::State::Partial}; }
+Match Drop(std::size_t length) { return {Match::State::Drop, length}; }
+Match Refuse(std::size_t length) { return {Match::State::Drop, length, {}, true}; }
+
+// A sequence cut short: wait for the rest, unless none can come or it is too long for a key.
+Match Incomplete(std::string_view bytes, bool atEnd) {
+    if (atEnd) {
+        return Drop(bytes.size());
+    }
+    if (bytes.size() > kMaxHeld) {
+        return {Match::State::Drop, bytes.size(), {}, false, true};
+    }
+    return Partial();
+}
+
+std::uint8_t Byte(char c) { return static_cast<std::uint8_t>(c); }
+bool InRange(char c, std::uint8_t low, std::uint8_t high) {
+    return Byte(c) >= low && Byte(c) <= high;
+}
+
+// At most two numeric parameters, each absent (-1) or decimal digits; anything else (private
+// markers, sub-parameters, a third parameter) is no key of ours.
+struct Parameters {
+    int number = -1;
+    int modifier = -1;
+    bool valid = true;
+};
+
+Parameters ParseParameters(std::string_view text) {
+    Parameters result;
+    int* field = &result.number;
+    for (char c : text) {
+        if (c == ';' && field == &result.number) {
+            field = &result.modifier;
+        } else if (c >= '0' && c <= '9' && *field < 1000) {
+            *field = (*field < 0 ? 0 : *field * 10) + (c - '0');
+        } else {
+            result.valid = false;
+        }
+    }
+    return result;
+}
+
+Match CsiKey(std::string_view parameters, char final, std::size_t length, unsigned extra) {
+    Parameters p = ParseParameters(parameters);
+    if (!p.valid) {
+        return Drop(length);
+    }
+    unsigned modifiers = ModifiersOf(p.modifier) | extra;
+    if (const NumberFinal* numbered = Find(kNumberFinals, &NumberFinal::final, final)) {
+        const NumberKey* key = Find(kNumberKeys, &NumberKey::number, p.number);
+        if (key == nullptr) {
+            return Drop(length);  // among them the paste markers CSI 200~ and CSI 201~
+        }
+        return NamedKey(length, key->key, key->modifiers | numbered->modifiers | modifiers);
+    }
+    const FinalKey* key = Find(kCsiFinals, &FinalKey::final, final);
+    if (key == nullptr || p.number > 1) {
+        return Drop(length);
+    }
+    return NamedKey(length, key->key, key->modifiers | modifiers);
+}
+
+// bytes start with CSI. extra: modifiers an ESC before the sequence added.
+Match MatchCsi(std::string_view bytes, bool atEnd, unsigned extra) {
+    if (bytes.size() > 2 && bytes[2] == '[') {
+        // The Linux console's F1-F5, CSI [ A to E: '[' stands where the final belongs, and one
+        // more byte follows.
+        if (bytes.size() == 3) {
+            return Incomplete(bytes, atEnd);
+        }
+        if (bytes[3] >= 'A' && bytes[3] <= 'E') {
+            return NamedKey(4, static_cast<Key>(bytes[3] - 'A'), extra);
+        }
+        return Drop(4);
+    }
+    if (bytes.size() > 2 && bytes[2] == 'M') {
+        // An old-style mouse report, left on by some other program: three raw bytes follow.
+        return bytes.size() < 6 ? Incomplete(bytes, atEnd) : Drop(6);
+    }
+    std::size_t end = 2;
+    while (end < bytes.size() && InRange(bytes[end], 0x30, 0x3F)) {
+        ++end;
+    }
+    std::string_view parameters = bytes.substr(2, end - 2);
+    // rxvt's Shift forms end in '$', an intermediate by the grammar: a final after digits here.
+    if (end < bytes.size() && bytes[end] == '$' && !parameters.empty() &&
+        parameters.find_first_not_of("0123456789") == std::string_view::npos) {
+        return CsiKey(parameters, '$', end + 1, extra);
+    }
+    std::size_t intermediates = end;
+    while (end < bytes.size() && InRange(bytes[end], 0x20, 0x2F)) {
+        ++end;
+    }
+    if (end == bytes.size()) {
+        return Incomplete(bytes, atEnd);
+    }
+    if (!InRange(bytes[end], 0x40, 0x7E)) {
+        return Drop(end);  // a torn sequence: the stray byte is read afresh
+    }
+    if (end != intermediates) {
+        return Drop(end + 1);
+    }
+    return CsiKey(parameters, bytes[end], end + 1, extra);
+}
+
+// bytes start with SS3.
+Match MatchSs3(std::string_view bytes, bool atEnd, unsigned extra) {
+    std::size_t end = 2;
+    while (end < bytes.size() && InRange(bytes[end], 0x30, 0x3F)) {
+        ++end;
+    }
+    if (end == bytes.size()) {
+        // ESC O that nothing follows is Alt with O (with Shift, on terminals that send ESC + key).
+        if (atEnd && end == 2) {
+            return KeyMatch(2, ExtendedKey(*AltCode('O')));
+        }
+        return Incomplete(bytes, atEnd);
+    }
+    if (!InRange(bytes[end], 0x20, 0x7E)) {
+        return Drop(end);
+    }
+    std::size_t length = end + 1;
+    Parameters p = ParseParameters(bytes.substr(2, end - 2));
+    if (!p.valid) {
+        return Drop(length);
+    }
+    // Older VTE and Konsole send the modifier alone (SS3 2 P); others as in CSI (SS3 1;2 P).
+    unsigned modifiers = ModifiersOf(p.modifier >= 0 ? p.modifier : p.number) | extra;
+    char final = bytes[end];
+    if (const FinalKey* key = Find(kSs3Finals, &FinalKey::final, final)) {
+        return NamedKey(length, key->key, key->modifiers | modifiers);
+    }
+    const KeypadKey* pad = Find(kKeypadKeys, &KeypadKey::final, final);
+    if (pad == nullptr || (modifiers & kAlt)) {
+        return Drop(length);  // Alt with a keypad key has no code
+    }
+    return KeyMatch(length, CharacterKey(pad->character));
+}
+
+Match MatchSequence(std::string_view bytes, bool atEnd, unsigned extra) {
+    return bytes[1] == '[' ? MatchCsi(bytes, atEnd, extra) : MatchSs3(bytes, atEnd, extra);
+}
+
+// One UTF-8 character, typed as its code page 437 byte. Invalid input is dropped with the bell
+// one maximal invalid piece at a time (overlong forms, surrogates and values beyond U+10FFFF
+// included), so a stray byte does not swallow the valid character after it.
+Match MatchUtf8(std::string_view bytes, bool atEnd) {
+    std::uint8_t lead = Byte(bytes[0]);
+    std::size_t length = 0;
+    char32_t value = 0;
+    std::uint8_t low = 0x80;
+    std::uint8_t high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        value = lead & 0x0F;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        value = lead & 0x07;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return Refuse(1);
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i == bytes.size()) {
+            return atEnd ? Refuse(i) : Partial();
+        }
+        std::uint8_t next = Byte(bytes[i]);
+        if (next < low || next > high) {
+            return Refuse(i);
+        }
+        value = (value << 6) | (next & 0x3F);
+        low = 0x80;
+        high = 0xBF;
+    }
+    std::optional<std::uint8_t> code = UnicodeToCp437(value);
+    return code ? KeyMatch(length, CharacterKey(*code)) : Refuse(length);
+}
+
+// bytes start with ESC.
+Match MatchEscape(std::string_view bytes, bool utf8, bool atEnd) {
+    const KeyEvent escKey = CharacterKey(kEsc);
+    if (bytes.size() == 1) {
+        return atEnd ? KeyMatch(1, escKey) : Partial();
+    }
+    char next = bytes[1];
+    if (next == '[' || next == 'O') {
+        return MatchSequence(bytes, atEnd, 0);
+    }
+    if (Byte(next) == kEsc) {
+        // ESC before a whole sequence is Alt with that key (rxvt, PuTTY); otherwise the first
+        // ESC is the Esc key (two typed ahead, say; Alt-Esc has no code in the program).
+        if (bytes.size() == 2) {
+            return atEnd ? KeyMatch(1, escKey) : Partial();
+        }
+        if (bytes[2] != '[' && bytes[2] != 'O') {
+            return KeyMatch(1, escKey);
+        }
+        Match inner = MatchSequence(bytes.substr(1), atEnd, kAlt);
+        if (inner.state != Match::State::Partial) {
+            ++inner.length;
+        }
+        return inner;
+    }
+    if (next == '\t') {
+        return KeyMatch(2, ExtendedKey(0x0F));  // the Linux console's Shift-Tab
+    }
+    if (Byte(next) >= 0x80 && utf8) {
+        // Alt with a character beyond ASCII has no code: it goes, character and all, silently.
+        Match character = MatchUtf8(bytes.substr(1), atEnd);
+        if (character.state == Match::State::Partial) {
+            return character;
+        }
+        return Drop(1 + character.length);
+    }
+    if (std::optional<std::uint8_t> code = AltCode(next)) {
+        return KeyMatch(2, ExtendedKey(*code));
+    }
+    // Alt with any other key (punctuation, Enter, Backspace, a control key) has no code in the
+    // program: dropped here, since its PC code would depend on the keyboard's layout.
+    return Drop(2);
+}
+
+KeyEvent SingleByteKey(std::uint8_t byte) {
+    // Terminals send 7Fh or 08h for Backspace and the other one for Ctrl-Backspace, so both are
+    // Backspace here: the PC's Ctrl-Backspace character (7Fh) cannot be typed as a key.
+    if (byte == 0x7F || byte == 0x08) {
+        return CharacterKey(0x08);
+    }
+    // Ctrl-2 (Ctrl-@) sends 00h; the PC reports that key as extended code 03h.
+    if (byte == 0x00) {
+        return ExtendedKey(0x03);
+    }
+    return CharacterKey(byte);
+}
+
+// How many bytes of the rest of an over-long sequence lie here: parameters and intermediates,
+// then the final byte (ended is set once it is found; any other byte ends it unread).
+std::size_t RestOfSequence(std::string_view bytes, bool& ended) {
+    std::size_t length = 0;
+    while (length < bytes.size() && InRange(bytes[length], 0x20, 0x3F)) {
+        ++length;
+    }
+    ended = length < bytes.size();
+    if (ended && InRange(bytes[length], 0x40, 0x7E)) {
+        ++length;
+    }
+    return length;
+}
+
+Match MatchKey(std::string_view bytes, bool utf8, bool atEnd) {
+    std::uint8_t first = Byte(bytes[0]);
+    if (first == kEsc) {
+        return MatchEscape(bytes, utf8, atEnd);
+    }
+    if (first >= 0x80) {
+        return utf8 ? MatchUtf8(bytes, atEnd) : Refuse(1);
+    }
+    return KeyMatch(1, SingleByteKey(first));
+}
+
+}  // namespace
 
 KeyDecoder::KeyDecoder(bool utf8) : utf8_(utf8) {}
 
 void KeyDecoder::Feed(std::string_view bytes) {
     pending_.append(bytes);
-    Decode();
+    Decode(false);
 }
 
 bool KeyDecoder::Pending() const { return !pending_.empty(); }
 
-void KeyDecoder::Timeout() { pending_.clear(); }
+void KeyDecoder::Timeout() {
+    Decode(true);
+    droppingRest_ = false;
+}
 
 std::optional<KeyEvent> KeyDecoder::Next() {
     if (keys_.empty()) {
@@ -28,14 +493,31 @@ int KeyDecoder::TakeBells() {
 }
 
 void KeyDecoder::Clear() {
+    droppingRest_ = false;
     pending_.clear();
     keys_.clear();
 }
 
-void KeyDecoder::Decode() {
-    for (char c : pending_) {
-        auto byte = static_cast<std::uint8_t>(c);
-        keys_.push_back(CharacterKey(byte == 0x7F ? 0x08 : byte));
+void KeyDecoder::Decode(bool atEnd) {
+    std::string_view held = pending_;
+    std::size_t used = 0;
+    while (used < held.size()) {
+        if (droppingRest_) {
+            bool ended = false;
+            used += RestOfSequence(held.substr(used), ended);
+            droppingRest_ = !ended;
+            continue;
+        }
+        Match match = MatchKey(held.substr(used), utf8_, atEnd);
+        if (match.state == Match::State::Partial) {
+            break;
+        }
+        if (match.state == Match::State::Key) {
+            keys_.push_back(match.event);
+        }
+        bells_ += match.bell ? 1 : 0;
+        droppingRest_ = match.dropRest;
+        used += match.length;
     }
-    pending_.clear();
+    pending_.erase(0, used);
 }

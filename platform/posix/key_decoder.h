@@ -10,6 +10,13 @@
 
 #include "platform/keyboard.h"
 
+// How long to wait for the rest of a sequence after a lone ESC or a torn sequence before the
+// ESC counts as the Esc key. Terminals, tmux and screen write each key's sequence at once, so it
+// arrives whole, locally and over ssh; the wait only covers a sequence torn by a slow link (bytes a
+// few milliseconds apart on a serial line or a busy network). 25 ms leaves that headroom over
+// 10 ms and stays far below the ~100 ms at which a late Esc is felt.
+inline constexpr int kEscapeDelayMs = 25;
+
 class KeyDecoder {
 public:
     // utf8: the terminal sends UTF-8 (else bytes from 80h on are refused with the bell).
@@ -23,8 +30,9 @@ public:
     // Timeout().
     bool Pending() const;
 
-    // No more bytes came within the escape delay: a lone ESC becomes the Esc key, any other
-    // incomplete sequence is dropped.
+    // No more bytes came within the escape delay: a lone ESC becomes the Esc key, ESC O the
+    // Alt-O key, any other incomplete sequence is dropped (an incomplete UTF-8 character with
+    // the bell).
     void Timeout();
 
     // The next decoded key event, removed from the queue.
@@ -41,9 +49,11 @@ public:
     void Clear();
 
 private:
-    void Decode();
+    // Decodes the held bytes; atEnd: no more will come, so nothing is held back.
+    void Decode(bool atEnd);
 
     bool utf8_;
+    bool droppingRest_ = false;  // in a sequence too long to hold: dropping it up to its final byte
     std::string pending_;
     std::deque<KeyEvent> keys_;
     int bells_ = 0;

@@ -1,0 +1,342 @@
+// Key decoding: what each terminal family sends for a key, torn sequences, the lone Esc, dropped
+// sequences, and typed UTF-8 in and out of code page 437.
+#include "platform/posix/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Failures name keys as the PC does: "ext 4Bh", "chr 08h", "Break".
+static void PrintTo(const KeyEvent& key, std::ostream* out) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%s %02Xh",
+                  key.type == KeyEvent::Type::Extended ? "ext" : "chr", key.code);
+    *out << (key.type == KeyEvent::Type::Break ? "Break" : text);
+}
+
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr KeyEvent X(std::uint8_t code) { return ExtendedKey(code); }
+constexpr KeyEvent C(std::uint8_t code) { return CharacterKey(code); }
+
+std::vector<KeyEvent> Drain(KeyDecoder& decoder) {
+    std::vector<KeyEvent> keys;
+    while (std::optional<KeyEvent> key = decoder.Next()) {
+        keys.push_back(*key);
+    }
+    return keys;
+}
+
+struct KeyCase {
+    std::string_view terminal;
+    std::string_view bytes;
+    KeyEvent key;
+};
+
+// ESC is written \033: a hex escape would swallow a following letter A-F.
+constexpr KeyCase kKeys[] = {
+    {"xterm F1", "\033OP"sv, X(0x3B)},
+    {"xterm F4", "\033OS"sv, X(0x3E)},
+    {"xterm F5", "\033[15~"sv, X(0x3F)},
+    {"xterm F6", "\033[17~"sv, X(0x40)},
+    {"xterm F10", "\033[21~"sv, X(0x44)},
+    {"xterm F11", "\033[23~"sv, X(0x85)},
+    {"xterm F12", "\033[24~"sv, X(0x86)},
+    {"xterm Shift-F1", "\033[1;2P"sv, X(0x54)},
+    {"xterm Shift-F10", "\033[21;2~"sv, X(0x5D)},
+    {"xterm Ctrl-F2", "\033[1;5Q"sv, X(0x5F)},
+    {"xterm Ctrl-F9", "\033[20;5~"sv, X(0x66)},
+    {"xterm Alt-F3", "\033[1;3R"sv, X(0x6A)},
+    {"xterm Alt-F5", "\033[15;3~"sv, X(0x6C)},
+    {"xterm Shift-F11", "\033[23;2~"sv, X(0x87)},
+    {"xterm Shift-F12", "\033[24;2~"sv, X(0x88)},
+    {"xterm Ctrl-F11", "\033[23;5~"sv, X(0x89)},
+    {"xterm Ctrl-F12", "\033[24;5~"sv, X(0x8A)},
+    {"xterm Alt-F11", "\033[23;3~"sv, X(0x8B)},
+    {"xterm Alt-F12", "\033[24;3~"sv, X(0x8C)},
+    {"xterm Ctrl-Shift-F1: Ctrl wins", "\033[1;6P"sv, X(0x5E)},
+    {"xterm Ctrl-Alt-F1: Alt wins", "\033[1;7P"sv, X(0x68)},
+    {"xterm Alt-Shift-F4: Alt wins", "\033[1;4S"sv, X(0x6B)},
+    {"xterm Meta-F1 as Alt", "\033[1;9P"sv, X(0x68)},
+    {"xterm Up", "\033[A"sv, X(0x48)},
+    {"xterm Down", "\033[B"sv, X(0x50)},
+    {"xterm Right", "\033[C"sv, X(0x4D)},
+    {"xterm Left", "\033[D"sv, X(0x4B)},
+    {"xterm Up, cursor application mode", "\033OA"sv, X(0x48)},
+    {"xterm Shift-Up is Up", "\033[1;2A"sv, X(0x48)},
+    {"xterm Ctrl-Left", "\033[1;5D"sv, X(0x73)},
+    {"xterm Ctrl-Right", "\033[1;5C"sv, X(0x74)},
+    {"xterm Ctrl-Up", "\033[1;5A"sv, X(0x8D)},
+    {"xterm Ctrl-Down", "\033[1;5B"sv, X(0x91)},
+    {"xterm Alt-Right", "\033[1;3C"sv, X(0x9D)},
+    {"xterm Alt-Down", "\033[1;3B"sv, X(0xA0)},
+    {"xterm Home", "\033[H"sv, X(0x47)},
+    {"xterm End", "\033[F"sv, X(0x4F)},
+    {"xterm Home, application mode", "\033OH"sv, X(0x47)},
+    {"xterm End, application mode", "\033OF"sv, X(0x4F)},
+    {"xterm Ctrl-Home", "\033[1;5H"sv, X(0x77)},
+    {"xterm Ctrl-End", "\033[1;5F"sv, X(0x75)},
+    {"xterm Shift-End is End", "\033[1;2F"sv, X(0x4F)},
+    {"xterm Alt-Home", "\033[1;3H"sv, X(0x97)},
+    {"xterm Ins", "\033[2~"sv, X(0x52)},
+    {"xterm Del", "\033[3~"sv, X(0x53)},
+    {"xterm PgUp", "\033[5~"sv, X(0x49)},
+    {"xterm PgDn", "\033[6~"sv, X(0x51)},
+    {"xterm Ctrl-PgUp", "\033[5;5~"sv, X(0x84)},
+    {"xterm Ctrl-PgDn", "\033[6;5~"sv, X(0x76)},
+    {"xterm Shift-Del is Del", "\033[3;2~"sv, X(0x53)},
+    {"xterm Ctrl-Ins", "\033[2;5~"sv, X(0x92)},
+    {"xterm Alt-PgDn", "\033[6;3~"sv, X(0xA1)},
+    {"xterm Shift-Tab", "\033[Z"sv, X(0x0F)},
+    {"older VTE Shift-F1", "\033O2P"sv, X(0x54)},
+    {"older VTE Ctrl-Left", "\033O5D"sv, X(0x73)},
+    {"tmux Home", "\033[1~"sv, X(0x47)},
+    {"tmux End", "\033[4~"sv, X(0x4F)},
+    {"keypad Enter, application mode", "\033OM"sv, C(0x0D)},
+    {"keypad 0, application mode", "\033Op"sv, C('0')},
+    {"keypad 9, application mode", "\033Oy"sv, C('9')},
+    {"keypad +, application mode", "\033Ok"sv, C('+')},
+    {"linux F1", "\033[[A"sv, X(0x3B)},
+    {"linux F5", "\033[[E"sv, X(0x3F)},
+    {"linux Shift-F3", "\033[25~"sv, X(0x56)},
+    {"linux Shift-F10", "\033[34~"sv, X(0x5D)},
+    {"linux Shift-Tab", "\033\t"sv, X(0x0F)},
+    {"rxvt F1", "\033[11~"sv, X(0x3B)},
+    {"rxvt F4", "\033[14~"sv, X(0x3E)},
+    {"rxvt Shift-F4", "\033[26~"sv, X(0x57)},
+    {"rxvt Ctrl-F1", "\033[11^"sv, X(0x5E)},
+    {"rxvt Ctrl-F10", "\033[21^"sv, X(0x67)},
+    {"rxvt Ctrl-Shift-F5: Ctrl wins", "\033[28^"sv, X(0x62)},
+    {"rxvt Shift-F11", "\033[23$"sv, X(0x87)},
+    {"rxvt Ctrl-F12", "\033[24^"sv, X(0x8A)},
+    {"rxvt Home", "\033[7~"sv, X(0x47)},
+    {"rxvt End", "\033[8~"sv, X(0x4F)},
+    {"rxvt Shift-Home is Home", "\033[7$"sv, X(0x47)},
+    {"rxvt Ctrl-Home", "\033[7^"sv, X(0x77)},
+    {"rxvt Ctrl-End", "\033[8^"sv, X(0x75)},
+    {"rxvt Ctrl-PgUp", "\033[5^"sv, X(0x84)},
+    {"rxvt Ctrl-PgDn", "\033[6^"sv, X(0x76)},
+    {"rxvt Ctrl-Shift-Ins", "\033[2@"sv, X(0x92)},
+    {"rxvt Shift-Del is Del", "\033[3$"sv, X(0x53)},
+    {"rxvt Shift-Up is Up", "\033[a"sv, X(0x48)},
+    {"rxvt Shift-Left is Left", "\033[d"sv, X(0x4B)},
+    {"rxvt Ctrl-Up", "\033Oa"sv, X(0x8D)},
+    {"rxvt Ctrl-Left", "\033Od"sv, X(0x73)},
+    {"rxvt Ctrl-Right", "\033Oc"sv, X(0x74)},
+    {"rxvt Alt-Up", "\033\033[A"sv, X(0x98)},
+    {"rxvt Alt-F1", "\033\033[11~"sv, X(0x68)},
+    {"rxvt Alt-F12", "\033\033[24~"sv, X(0x8C)},
+    {"rxvt Alt-PgUp", "\033\033[5~"sv, X(0x99)},
+    {"rxvt Alt-Del", "\033\033[3~"sv, X(0xA3)},
+    {"rxvt Alt-Ctrl-Left: Alt wins", "\033\033Od"sv, X(0x9B)},
+    {"putty F1", "\033[11~"sv, X(0x3B)},
+    {"putty Ctrl-Left arrives as Left", "\033OD"sv, X(0x4B)},
+    {"putty Alt-Left", "\033\033[D"sv, X(0x9B)},
+    {"putty Alt-Shift-Tab: Alt wins", "\033\033[Z"sv, X(0xA5)},
+    {"Alt-a", "\033a"sv, X(0x1E)},
+    {"Alt-Shift-Z", "\033Z"sv, X(0x2C)},
+    {"Alt-1", "\0331"sv, X(0x78)},
+    {"Alt-0", "\0330"sv, X(0x81)},
+    {"Alt-minus", "\033-"sv, X(0x82)},
+    {"Alt-equals", "\033="sv, X(0x83)},
+    {"Backspace as DEL", "\x7f"sv, C(0x08)},
+    {"Backspace as BS", "\b"sv, C(0x08)},
+    {"Ctrl-2", "\0"sv, X(0x03)},
+    {"Ctrl-C", "\x03"sv, C(0x03)},
+    {"Enter", "\r"sv, C(0x0D)},
+    {"Tab", "\t"sv, C(0x09)},
+    {"Ctrl-\\", "\x1c"sv, C(0x1C)},
+    {"tilde", "~"sv, C('~')},
+    {"e acute", "é"sv, C(0x82)},
+    {"u diaeresis", "ü"sv, C(0x81)},
+    {"sharp s", "ß"sv, C(0xE1)},
+    {"light shade", "░"sv, C(0xB0)},
+    {"no-break space", "\xC2\xA0"sv, C(0xFF)},
+    {"xterm 8-bit Alt-a is a acute", "á"sv, C(0xA0)},
+    {"smiley is Ctrl-A", "☺"sv, C(0x01)},
+    {"house is 7Fh", "⌂"sv, C(0x7F)},
+};
+
+TEST(KeyDecoder, TerminalSequencesGiveTheirPcKeys) {
+    for (const KeyCase& c : kKeys) {
+        SCOPED_TRACE(c.terminal);
+        KeyDecoder decoder;
+        decoder.Feed(c.bytes);
+        EXPECT_EQ(Drain(decoder), std::vector<KeyEvent>{c.key});
+        EXPECT_FALSE(decoder.Pending());
+        EXPECT_EQ(decoder.TakeBells(), 0);
+    }
+}
+
+TEST(KeyDecoder, SequenceTornAnywhereWaitsThenGivesTheSameKey) {
+    for (const KeyCase& c : kKeys) {
+        for (std::size_t cut = 1; cut < c.bytes.size(); ++cut) {
+            SCOPED_TRACE(std::string(c.terminal) + " cut at " + std::to_string(cut));
+            KeyDecoder decoder;
+            decoder.Feed(c.bytes.substr(0, cut));
+            EXPECT_FALSE(decoder.HasKey());
+            EXPECT_TRUE(decoder.Pending());
+            decoder.Feed(c.bytes.substr(cut));
+            EXPECT_EQ(Drain(decoder), std::vector<KeyEvent>{c.key});
+            EXPECT_FALSE(decoder.Pending());
+        }
+    }
+}
+
+TEST(KeyDecoder, AltLetterFollowsTheKeyRows) {
+    constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz";
+    constexpr std::uint8_t kCodes[] = {
+        0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+        0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
+    };
+    for (std::size_t i = 0; i < kLetters.size(); ++i) {
+        for (char letter : {kLetters[i], static_cast<char>(kLetters[i] - 'a' + 'A')}) {
+            SCOPED_TRACE(letter);
+            KeyDecoder decoder;
+            decoder.Feed(std::string("\033") + letter);
+            decoder.Timeout();  // ESC O may begin a sequence: it waits
+            EXPECT_EQ(Drain(decoder), std::vector<KeyEvent>{X(kCodes[i])});
+        }
+    }
+    constexpr std::string_view kDigits = "1234567890";
+    for (std::size_t i = 0; i < kDigits.size(); ++i) {
+        SCOPED_TRACE(kDigits[i]);
+        KeyDecoder decoder;
+        decoder.Feed(std::string("\033") + kDigits[i]);
+        EXPECT_EQ(Drain(decoder), std::vector<KeyEvent>{X(static_cast<std::uint8_t>(0x78 + i))});
+    }
+}
+
+// A script of reads; an empty piece is the escape delay passing with nothing read (Timeout).
+struct Script {
+    std::string_view what;
+    std::vector<std::string_view> pieces;
+    std::vector<KeyEvent> keys;
+    int bells = 0;
+};
+
+void Play(const Script& script, bool utf8 = true) {
+    SCOPED_TRACE(script.what);
+    KeyDecoder decoder(utf8);
+    for (std::string_view piece : script.pieces) {
+        if (piece.empty()) {
+            decoder.Timeout();
+        } else {
+            decoder.Feed(piece);
+        }
+    }
+    EXPECT_EQ(Drain(decoder), script.keys);
+    EXPECT_EQ(decoder.TakeBells(), script.bells);
+    EXPECT_FALSE(decoder.Pending());
+}
+
+TEST(KeyDecoder, LoneEscWaitsForTheDelay) {
+    const Script kScripts[] = {
+        {"Esc alone, then the delay", {"\033", ""}, {C(0x1B)}},
+        {"Esc, the delay, a letter", {"\033", "", "x"}, {C(0x1B), C('x')}},
+        {"Esc and a letter in one read are Alt", {"\033x"}, {X(0x2D)}},
+        {"Esc and a letter within the delay are Alt", {"\033", "x"}, {X(0x2D)}},
+        {"two Escs", {"\033\033", ""}, {C(0x1B), C(0x1B)}},
+        {"Esc before Alt-x", {"\033\033x"}, {C(0x1B), X(0x2D)}},
+        {"ESC O alone is Alt-O", {"\033O", ""}, {X(0x18)}},
+        {"a torn sequence is dropped at the delay", {"\033[1;", "", "5D"}, {C('5'), C('D')}},
+    };
+    for (const Script& script : kScripts) {
+        Play(script);
+    }
+}
+
+TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
+    const Script kScripts[] = {
+        {"paste markers", {"a\033[200~b\033[201~c"}, {C('a'), C('b'), C('c')}},
+        {"SGR mouse report", {"\033[<0;10;5Mx"}, {C('x')}},
+        {"old mouse report", {"\033[M !!x"}, {C('x')}},
+        {"focus reports", {"\033[I\033[Ox"}, {C('x')}},
+        {"keypad 5", {"\033[E\033OE\033[Gx"}, {C('x')}},
+        {"unknown number", {"\033[99~x"}, {C('x')}},
+        {"three parameters", {"\033[27;5;13~x"}, {C('x')}},
+        {"private parameters", {"\033[?1;2cx"}, {C('x')}},
+        {"intermediate byte", {"\033[1 qx"}, {C('x')}},
+        {"linux console, unknown", {"\033[[Zx"}, {C('x')}},
+        {"unknown SS3", {"\033Ozx"}, {C('x')}},
+        {"number on a cursor key", {"\033[5Ax"}, {C('x')}},
+        {"a stray byte ends a torn sequence", {"\033[1;\033[A"}, {X(0x48)}},
+        {"Alt with punctuation", {"\033!x"}, {C('x')}},
+        {"Alt-Enter", {"\033\rx"}, {C('x')}},
+        {"Alt-Backspace", {"\033\177x"}, {C('x')}},
+        {"Alt with a letter beyond ASCII", {"\033éx"}, {C('x')}},
+        {"Alt with keypad Enter", {"\033\033OMx"}, {C('x')}},
+    };
+    for (const Script& script : kScripts) {
+        Play(script);
+    }
+}
+
+TEST(KeyDecoder, OverlongSequenceIsDroppedToItsEnd) {
+    KeyDecoder decoder;
+    decoder.Feed("\033[");
+    for (int i = 0; i < 100; ++i) {
+        decoder.Feed("1;1;1;1;1;");
+    }
+    EXPECT_FALSE(decoder.Pending());  // no key is that long: nothing is held for it
+    decoder.Feed("~x");
+    EXPECT_EQ(Drain(decoder), std::vector<KeyEvent>{C('x')});
+}
+
+TEST(KeyDecoder, TypedUtf8OutsideTheCodePageRingsTheBell) {
+    const Script kScripts[] = {
+        {"CJK character", {"中x"}, {C('x')}, 1},
+        {"euro sign", {"€"}, {}, 1},
+        {"emoji", {"😀"}, {}, 1},
+        {"character torn across reads", {"\xE2\x98", "\xBA"}, {C(0x01)}},
+        {"stray continuation byte", {"\x80x"}, {C('x')}, 1},
+        {"lead byte before ASCII", {"\xC3x"}, {C('x')}, 1},
+        {"three-byte form cut short", {"\xE2\x98x"}, {C('x')}, 1},
+        {"overlong slash", {"\xC0\xAF"}, {}, 2},
+        {"surrogate", {"\xED\xA0\x80"}, {}, 3},
+        {"beyond U+10FFFF", {"\xF4\x90\x80\x80"}, {}, 4},
+        {"FFh", {"\xFFx"}, {C('x')}, 1},
+        {"cut short at the delay", {"\xE2\x98", ""}, {}, 1},
+    };
+    for (const Script& script : kScripts) {
+        Play(script);
+    }
+}
+
+TEST(KeyDecoder, WithoutUtf8BytesFromEightyHexAreRefused) {
+    Play({"e acute as UTF-8", {"\xC3\xA9\033[Aa"}, {X(0x48), C('a')}, 2}, false);
+    Play({"Latin-1 e acute", {"\xE9"}, {}, 1}, false);
+}
+
+TEST(KeyDecoder, BellsAreTakenOnce) {
+    KeyDecoder decoder;
+    decoder.Feed("\x80\x80");
+    EXPECT_EQ(decoder.TakeBells(), 2);
+    EXPECT_EQ(decoder.TakeBells(), 0);
+}
+
+TEST(KeyDecoder, ClearDropsHeldBytesAndKeys) {
+    KeyDecoder decoder;
+    decoder.Feed("ab\033[1;");
+    decoder.Clear();
+    EXPECT_FALSE(decoder.HasKey());
+    EXPECT_FALSE(decoder.Pending());
+    decoder.Feed("5D");
+    EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{C('5'), C('D')}));
+}
+
+TEST(KeyDecoder, BreakQueuesBehindKeysTypedBeforeIt) {
+    KeyDecoder decoder;
+    decoder.Feed("a");
+    decoder.Push(BreakKey());
+    decoder.Feed("b");
+    EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{C('a'), BreakKey(), C('b')}));
+}
+
+}  // namespace
