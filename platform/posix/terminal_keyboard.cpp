@@ -12,12 +12,6 @@
 
 namespace {
 
-// How long a lone ESC or a cut-off sequence waits for the rest of it. Terminals write a key's
-// sequence in one piece, so locally the rest is already there; 25 ms leaves room for a
-// sequence split on its way over ssh and is still far below what an operator notices as a
-// delay after Esc.
-constexpr int kSequenceWaitMs = 25;
-
 constexpr std::size_t kReadChunk = 256;
 
 long long NowMs() {
@@ -141,7 +135,7 @@ bool TerminalKeyboard::ReadChunk() {
 }
 
 void TerminalKeyboard::AwaitRestOfSequence() {
-    long long deadline = NowMs() + kSequenceWaitMs;
+    long long deadline = NowMs() + kEscapeDelayMs;
     while (decoder_.Pending()) {
         long long left = deadline - NowMs();
         pollfd in{fd_, POLLIN, 0};

@@ -130,9 +130,6 @@ TEST_F(Settled, BlankNeedsOnlyItsBackground) {
 }
 
 TEST_F(Settled, Cp437GlyphsAreSentAsUtf8) {
-    if (Cp437ToUtf8(0xB0) == "?") {
-        GTEST_SKIP() << "the code page 437 table is still the ASCII stand-in";
-    }
     struct Case {
         std::uint8_t byte;
         const char* expected;
