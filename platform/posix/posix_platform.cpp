@@ -5,6 +5,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "platform/posix/posix_file_system.h"
+
 namespace {
 
 class NoKeyboard : public Keyboard {
@@ -49,7 +51,7 @@ struct PosixPlatform::Parts {
     MemoryScreen screen;
     NoKeyboard keyboard;
     PosixStreams streams;
-    FileSystem files;
+    PosixFileSystem files;
     PosixProcess process;
 };
 

@@ -10,6 +10,7 @@
 
 #include "console/console.h"
 #include "console/termination.h"
+#include "fakes/fake_file_system.h"
 #include "platform/memory_screen.h"
 
 class FakeScreen : public MemoryScreen {
@@ -82,7 +83,7 @@ struct FakeTerminal {
     FakeScreen screen;
     FakeKeyboard keyboard;
     FakeStreams streams;
-    FileSystem files;
+    FakeFileSystem files;
     FakeProcess process;
     Console console;
 };
