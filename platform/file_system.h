@@ -1,7 +1,66 @@
-// The file system as the append channel uses it. (Filled in with the append channel.)
+// The file system as the append channel uses it: files opened by path and used through small
+// integer handles. Every operation reports an errno value from <cerrno> instead of throwing.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The outcome of one operation: a value (a handle, a position, a byte count) or an error.
+struct FileResult {
+    std::int64_t value = 0;
+    int error = 0;  // 0 on success, else an errno value such as ENOENT or ENOSPC
+
+    bool Ok() const { return error == 0; }
+};
+
+enum class OpenMode {
+    ReadWrite,  // reading and writing, positioned at the start
+    WriteOnly,  // writing alone; opened only to learn whether that is allowed, so it never blocks
+};
 
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
+
+    // Makes name into a full path against the current directory; an error when the current
+    // directory cannot be found out.
+    virtual FileResult FullPath(const std::string& name, std::string& path) = 0;
+
+    // Opens an existing file without creating it; the value is its handle.
+    virtual FileResult Open(const std::string& path, OpenMode mode) = 0;
+
+    // Creates path as an empty ordinary file and closes it again; a file already there is left
+    // as it is and counts as success.
+    virtual FileResult Create(const std::string& path) = 0;
+
+    // Moves the file position to position; the value is the new position.
+    virtual FileResult Seek(int handle, std::int64_t position) = 0;
+
+    // Moves the file position to the end of the file; the value is the file's size.
+    virtual FileResult SeekToEnd(int handle) = 0;
+
+    // Reads up to size bytes at the file position; the value is the count read, 0 at the end.
+    virtual FileResult Read(int handle, char* data, std::size_t size) = 0;
+
+    // Writes bytes at the file position in one call; the value is the count written, which may
+    // be less than given when the disk fills up.
+    virtual FileResult Write(int handle, std::string_view bytes) = 0;
+
+    // Sets the file's size to size, cutting off or adding zero bytes at its end.
+    virtual FileResult Truncate(int handle, std::int64_t size) = 0;
+
+    // Passes everything written so far to stable storage.
+    virtual FileResult Sync(int handle) = 0;
+
+    // Takes the advisory exclusive lock of the open file, waiting while another holder has it;
+    // it binds only programs that ask for it too, and ends when the file's last handle closes.
+    virtual FileResult Lock(int handle) = 0;
+
+    // A second handle on the same open file: it shares the file position and the lock.
+    virtual FileResult Duplicate(int handle) = 0;
+
+    // Releases the handle, which is gone even when an error is reported.
+    virtual FileResult Close(int handle) = 0;
 };

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/memory_screen.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_process.h"
 #include "platform/posix/posix_signals.h"
 #include "platform/posix/posix_std_streams.h"
@@ -64,7 +65,7 @@ struct PosixPlatform::Parts {
     std::unique_ptr<TextScreen> screen;
     std::unique_ptr<TerminalKeyboard> keyboard;
     PosixStdStreams streams;
-    FileSystem files;
+    PosixFileSystem files;
     PosixProcess process;
 };
 

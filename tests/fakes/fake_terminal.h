@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "console/termination.h"
+#include "fakes/fake_file_system.h"
 #include "platform/memory_screen.h"
 
 class FakeScreen : public MemoryScreen {
@@ -101,7 +102,7 @@ struct FakeTerminal {
     FakeScreen screen;
     FakeKeyboard keyboard;
     FakeStreams streams;
-    FileSystem files;
+    FakeFileSystem files;
     FakeProcess process;
     Console console;
 };

@@ -1,0 +1,107 @@
+// The file system on POSIX.
+#include "platform/posix/posix_file_system.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+namespace {
+
+// Runs call until a signal no longer interrupts it.
+template <typename Call>
+FileResult Retried(Call call) {
+    for (;;) {
+        auto value = call();
+        if (value >= 0) {
+            return FileResult{static_cast<std::int64_t>(value), 0};
+        }
+        if (errno != EINTR) {
+            return FileResult{0, errno};
+        }
+    }
+}
+
+}  // namespace
+
+PosixFileSystem::PosixFileSystem() { signal(SIGXFSZ, SIG_IGN); }
+
+FileResult PosixFileSystem::FullPath(const std::string& name, std::string& path) {
+    if (!name.empty() && name.front() == '/') {
+        path = name;
+        return {};
+    }
+    char directory[PATH_MAX];
+    if (getcwd(directory, sizeof directory) == nullptr) {
+        return FileResult{0, errno};
+    }
+    path = directory;
+    if (path.back() != '/') {
+        path += '/';
+    }
+    path += name;
+    return {};
+}
+
+FileResult PosixFileSystem::Open(const std::string& path, OpenMode mode) {
+    int flags = O_CLOEXEC | O_NOCTTY;
+    flags |= mode == OpenMode::ReadWrite ? O_RDWR : O_WRONLY | O_NONBLOCK;
+    return Retried([&] { return open(path.c_str(), flags); });
+}
+
+FileResult PosixFileSystem::Create(const std::string& path) {
+    FileResult created = Retried([&] {
+        return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    });
+    if (created.error == EEXIST) {
+        return {};
+    }
+    if (!created.Ok()) {
+        return created;
+    }
+    return Close(static_cast<int>(created.value));
+}
+
+FileResult PosixFileSystem::Seek(int handle, std::int64_t position) {
+    return Retried([&] { return lseek(handle, static_cast<off_t>(position), SEEK_SET); });
+}
+
+FileResult PosixFileSystem::SeekToEnd(int handle) {
+    return Retried([&] { return lseek(handle, 0, SEEK_END); });
+}
+
+FileResult PosixFileSystem::Read(int handle, char* data, std::size_t size) {
+    return Retried([&] { return read(handle, data, size); });
+}
+
+FileResult PosixFileSystem::Write(int handle, std::string_view bytes) {
+    return Retried([&] { return write(handle, bytes.data(), bytes.size()); });
+}
+
+FileResult PosixFileSystem::Truncate(int handle, std::int64_t size) {
+    return Retried([&] { return ftruncate(handle, static_cast<off_t>(size)); });
+}
+
+FileResult PosixFileSystem::Sync(int handle) {
+    return Retried([&] { return fsync(handle); });
+}
+
+FileResult PosixFileSystem::Lock(int handle) {
+    return Retried([&] { return flock(handle, LOCK_EX); });
+}
+
+FileResult PosixFileSystem::Duplicate(int handle) {
+    return Retried([&] { return fcntl(handle, F_DUPFD_CLOEXEC, 0); });
+}
+
+// Not retried: after an interrupted close the descriptor is already gone, and closing the
+// number again could close a file opened meanwhile.
+FileResult PosixFileSystem::Close(int handle) {
+    if (close(handle) == 0 || errno == EINTR) {
+        return {};
+    }
+    return FileResult{0, errno};
+}

@@ -1,0 +1,206 @@
+// The in-memory file system for tests.
+#include "fakes/fake_file_system.h"
+
+#include <algorithm>
+#include <cerrno>
+
+FakeFileSystem::FakeFileSystem() { directories.insert(currentDirectory); }
+
+int FakeFileSystem::Injected(Call call) {
+    int count = calls_[call]++;
+    for (const auto& fault : faults) {
+        if (fault.call == call && count == fault.skip) {
+            return fault.error;
+        }
+    }
+    return 0;
+}
+
+FakeFileSystem::OpenFile* FakeFileSystem::Find(int handle) {
+    auto it = handles_.find(handle);
+    return it == handles_.end() ? nullptr : it->second.get();
+}
+
+bool FakeFileSystem::ParentExists(const std::string& path) const {
+    auto slash = path.find_last_of('/');
+    return slash != std::string::npos && directories.count(path.substr(0, slash)) != 0;
+}
+
+FileResult FakeFileSystem::FullPath(const std::string& name, std::string& path) {
+    if (currentDirectoryError != 0) {
+        return FileResult{0, currentDirectoryError};
+    }
+    path = currentDirectory + "/" + name;
+    return {};
+}
+
+FileResult FakeFileSystem::Open(const std::string& path, OpenMode mode) {
+    if (int error = Injected(Call::Open)) {
+        return FileResult{0, error};
+    }
+    if (directories.count(path) != 0) {
+        return FileResult{0, EISDIR};
+    }
+    auto it = files_.find(path);
+    if (it == files_.end() || !ParentExists(path)) {
+        return FileResult{0, ENOENT};
+    }
+    if (readOnly.count(path) != 0 || (mode == OpenMode::ReadWrite && writeOnly.count(path))) {
+        return FileResult{0, EACCES};
+    }
+    int handle = nextHandle_++;
+    handles_[handle] = std::make_shared<OpenFile>(OpenFile{it->second, path, 0});
+    return FileResult{handle, 0};
+}
+
+FileResult FakeFileSystem::Create(const std::string& path) {
+    if (int error = Injected(Call::Create)) {
+        return FileResult{0, error};
+    }
+    if (!ParentExists(path)) {
+        return FileResult{0, ENOENT};
+    }
+    files_.emplace(path, std::make_shared<File>());
+    return {};
+}
+
+FileResult FakeFileSystem::Seek(int handle, std::int64_t position) {
+    OpenFile* open = Find(handle);
+    if (open == nullptr) {
+        return FileResult{0, EBADF};
+    }
+    if (int error = Injected(Call::Seek)) {
+        return FileResult{0, error};
+    }
+    open->position = position;
+    return FileResult{position, 0};
+}
+
+FileResult FakeFileSystem::SeekToEnd(int handle) {
+    OpenFile* open = Find(handle);
+    return Seek(handle, open ? static_cast<std::int64_t>(open->file->bytes.size()) : 0);
+}
+
+FileResult FakeFileSystem::Read(int handle, char* data, std::size_t size) {
+    OpenFile* open = Find(handle);
+    if (open == nullptr || writeOnly.count(open->path) != 0) {
+        return FileResult{0, EBADF};
+    }
+    if (int error = Injected(Call::Read)) {
+        return FileResult{0, error};
+    }
+    const std::string& bytes = open->file->bytes;
+    auto start = std::min(static_cast<std::size_t>(open->position), bytes.size());
+    std::size_t count = bytes.copy(data, size, start);
+    open->position += static_cast<std::int64_t>(count);
+    return FileResult{static_cast<std::int64_t>(count), 0};
+}
+
+FileResult FakeFileSystem::Write(int handle, std::string_view bytes) {
+    OpenFile* open = Find(handle);
+    if (open == nullptr) {
+        return FileResult{0, EBADF};
+    }
+    if (int error = Injected(Call::Write)) {
+        return FileResult{0, error};
+    }
+    std::string& content = open->file->bytes;
+    auto position = static_cast<std::size_t>(open->position);
+    std::size_t count = bytes.size();
+    if (spaceLeft) {
+        // Only bytes beyond the file's end take space.
+        auto limit = content.size() + static_cast<std::size_t>(*spaceLeft);
+        count = position >= limit ? 0 : std::min(count, limit - position);
+        if (count == 0 && !bytes.empty()) {
+            return FileResult{0, ENOSPC};
+        }
+    }
+    if (content.size() < position + count) {
+        if (spaceLeft) {
+            *spaceLeft -= static_cast<std::int64_t>(position + count - content.size());
+        }
+        content.resize(position + count);
+    }
+    content.replace(position, count, bytes.substr(0, count));
+    open->position += static_cast<std::int64_t>(count);
+    writeSizes.push_back(count);
+    return FileResult{static_cast<std::int64_t>(count), 0};
+}
+
+FileResult FakeFileSystem::Truncate(int handle, std::int64_t size) {
+    OpenFile* open = Find(handle);
+    if (open == nullptr) {
+        return FileResult{0, EBADF};
+    }
+    if (int error = Injected(Call::Truncate)) {
+        return FileResult{0, error};
+    }
+    std::string& content = open->file->bytes;
+    if (spaceLeft) {
+        *spaceLeft += static_cast<std::int64_t>(content.size()) - size;
+    }
+    content.resize(static_cast<std::size_t>(size));
+    return {};
+}
+
+FileResult FakeFileSystem::Sync(int handle) {
+    if (Find(handle) == nullptr) {
+        return FileResult{0, EBADF};
+    }
+    if (int error = Injected(Call::Sync)) {
+        return FileResult{0, error};
+    }
+    ++syncs;
+    return {};
+}
+
+FileResult FakeFileSystem::Lock(int handle) {
+    OpenFile* open = Find(handle);
+    if (open == nullptr) {
+        return FileResult{0, EBADF};
+    }
+    if (int error = Injected(Call::Lock)) {
+        return FileResult{0, error};
+    }
+    // A single thread cannot wait for another holder: the fake reports the conflict instead.
+    if (lockedElsewhere.count(open->path) != 0) {
+        return FileResult{0, EWOULDBLOCK};
+    }
+    return {};
+}
+
+FileResult FakeFileSystem::Duplicate(int handle) {
+    auto it = handles_.find(handle);
+    if (it == handles_.end()) {
+        return FileResult{0, EBADF};
+    }
+    if (int error = Injected(Call::Duplicate)) {
+        return FileResult{0, error};
+    }
+    int copy = nextHandle_++;
+    handles_[copy] = it->second;
+    return FileResult{copy, 0};
+}
+
+FileResult FakeFileSystem::Close(int handle) {
+    if (handles_.erase(handle) == 0) {
+        return FileResult{0, EBADF};
+    }
+    if (int error = Injected(Call::Close)) {
+        return FileResult{0, error};
+    }
+    return {};
+}
+
+void FakeFileSystem::AddFile(const std::string& path, const std::string& bytes) {
+    directories.insert(path.substr(0, path.find_last_of('/')));
+    files_[path] = std::make_shared<File>(File{bytes});
+}
+
+std::optional<std::string> FakeFileSystem::Contents(const std::string& path) const {
+    auto it = files_.find(path);
+    if (it == files_.end()) {
+        return std::nullopt;
+    }
+    return it->second->bytes;
+}

@@ -1,0 +1,234 @@
+// The program itself appending to POINTS.CTL in a directory of its own: whole passes, faults of
+// the real file system, and many runs at once.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kAnswers[] = "Joe\r1:234/56\rd:\\mailer\\out\ry";
+constexpr uid_t kNobody = 65534;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// What POINTS.CTL is, for comparing before and after: its kind, and its bytes or target.
+std::string Snapshot(const fs::path& path) {
+    auto status = fs::symlink_status(path);
+    if (fs::is_symlink(status)) {
+        return "link to " + fs::read_symlink(path).string();
+    }
+    if (fs::is_directory(status)) {
+        return "directory of " + std::to_string(std::distance(fs::directory_iterator(path), {}));
+    }
+    if (!fs::exists(status)) {
+        return "absent";
+    }
+    std::ostringstream text;
+    text << "file " << std::oct << static_cast<int>(status.permissions()) << ": " << ReadAll(path);
+    return text.str();
+}
+
+struct Limits {
+    std::optional<rlim_t> fileSize;
+    bool unprivileged = false;  // run as nobody, so that file modes bind
+};
+
+struct ProgramRun {
+    int status = -1;  // the exit status, or -1 when the program did not exit by itself
+    std::string output;
+};
+
+struct PointsFileProcess : ::testing::Test {
+    PointsFileProcess() {
+        std::string pattern = (fs::temp_directory_path() / "tvrnk-points-XXXXXX").string();
+        directory = mkdtemp(pattern.data());
+        // Reachable for the unprivileged runs too.
+        fs::permissions(directory, fs::perms::owner_all | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read |
+                                       fs::perms::others_exec);
+    }
+    ~PointsFileProcess() override { fs::remove_all(directory); }
+
+    // Starts the program with answers on standard input and standard output to a file.
+    pid_t Start(const std::string& answers, const Limits& limits, int id) {
+        const std::string input = (directory / ("answers" + std::to_string(id))).string();
+        const std::string output = (directory / ("output" + std::to_string(id))).string();
+        WriteAll(input, answers);
+        pid_t child = fork();
+        if (child == 0) {
+            RunChild(input, output, limits);
+        }
+        return child;
+    }
+
+    // In the child: only system calls from here on, then the program.
+    [[noreturn]] void RunChild(const std::string& input, const std::string& output,
+                               const Limits& limits) {
+        int in = open(input.c_str(), O_RDONLY);
+        int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
+            chdir(directory.c_str()) != 0) {
+            _exit(126);
+        }
+        if (limits.fileSize) {
+            rlimit limit{*limits.fileSize, *limits.fileSize};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                _exit(126);
+            }
+        }
+        if (limits.unprivileged && getuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+            _exit(126);
+        }
+        execl(TVRNK_BINARY, "tvrnk", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+
+    ProgramRun Finish(pid_t child, int id) {
+        int status = 0;
+        ProgramRun run;
+        if (waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+            run.status = WEXITSTATUS(status);
+        }
+        run.output = ReadAll(directory / ("output" + std::to_string(id)));
+        return run;
+    }
+
+    ProgramRun Run(const std::string& answers, const Limits& limits = {}) {
+        return Finish(Start(answers, limits, 0), 0);
+    }
+
+    fs::path points() const { return directory / "POINTS.CTL"; }
+
+    fs::path directory;
+};
+
+// The hold file's name stands in the pattern as any eight hexadecimal digits.
+TEST_F(PointsFileProcess, ConfirmedPassAppendsExactlyOneLine) {
+    struct Case {
+        const char* name;
+        const char* answers;
+    };
+    constexpr Case kCases[] = {
+        {"accepted at once", kAnswers},
+        {"rejected, then accepted", "Ann\r2:5020/1\rc:\\out\rnJoe\r1:234/56\rd:\\mailer\\out\ry"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(points());
+        ProgramRun run = Run(c.answers);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.output.find("\r\nAdding to POINTS.CTL...Done\r\n\r\n"), std::string::npos);
+        EXPECT_EQ(ReadAll(points()), "Joe,D:\\MAILER\\OUT\\00EA0038.HLO\r\n");
+    }
+}
+
+TEST_F(PointsFileProcess, FaultsAreReportedAndLeaveTheFileAsItWas) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> setUp;
+        Limits limits;
+        int status;
+        const char* message;
+    };
+    const std::string oldLines = [] {
+        std::string lines;
+        while (lines.size() < 4096) {
+            lines += "Old User,C:\\OUTBOUND\\00010002.HLO\r\n";
+        }
+        return lines;
+    }();
+    const Case kCases[] = {
+        {"a directory",
+         [](const fs::path& p) { fs::create_directory(p); },
+         {},
+         75,
+         "Path/File access error"},
+        {"read-only",
+         [&](const fs::path& p) {
+             WriteAll(p, oldLines);
+             fs::permissions(
+                 p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         {std::nullopt, true},
+         75,
+         "Path/File access error"},
+        {"a link to a full device",
+         [](const fs::path& p) { fs::create_symlink("/dev/full", p); },
+         {},
+         61,
+         "Disk full"},
+        {"size limit cuts the write short",
+         [&](const fs::path& p) { WriteAll(p, oldLines); },
+         {oldLines.size() + 5, false},
+         61,
+         "Disk full"},
+        {"size limit reached already",
+         [&](const fs::path& p) { WriteAll(p, oldLines); },
+         {oldLines.size(), false},
+         61,
+         "Disk full"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(points());
+        c.setUp(points());
+        const std::string before = Snapshot(points());
+        ProgramRun run = Run(kAnswers, c.limits);
+        EXPECT_EQ(run.status, c.status);
+        std::regex report(std::string("Adding to POINTS\\.CTL\\.\\.\\.\r\n") + c.message +
+                          " in module POINTS   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n$");
+        EXPECT_TRUE(std::regex_search(run.output, report)) << run.output;
+        EXPECT_EQ(Snapshot(points()), before);
+    }
+}
+
+TEST_F(PointsFileProcess, FiftyRunsAtOnceGiveFiftyWholeLines) {
+    constexpr int kRuns = 50;
+    std::vector<pid_t> children;
+    for (int id = 0; id < kRuns; ++id) {
+        char name[8];
+        std::snprintf(name, sizeof name, "U%02d", id);
+        children.push_back(Start(std::string(name) + "\r1:234/56\rd:\\mailer\\out\ry", {}, id));
+    }
+    for (int id = 0; id < kRuns; ++id) {
+        EXPECT_EQ(Finish(children[static_cast<std::size_t>(id)], id).status, 0);
+    }
+    std::string content = ReadAll(points());
+    std::regex line("U([0-9]{2}),D:\\\\MAILER\\\\OUT\\\\00EA0038\\.HLO\r\n");
+    std::set<std::string> names;
+    std::size_t wholeBytes = 0;
+    for (auto it = std::sregex_iterator(content.begin(), content.end(), line);
+         it != std::sregex_iterator(); ++it) {
+        names.insert((*it)[1]);
+        wholeBytes += static_cast<std::size_t>(it->length());
+    }
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(kRuns));
+    EXPECT_EQ(wholeBytes, content.size()) << content;
+}
+
+}  // namespace
