@@ -175,8 +175,7 @@ void RemoveChannel(Console& console, const FileChannel* channel) {
 }
 
 // Puts the file back, destroys the channel and reports the error.
-[[noreturn]] void FailChannel(Console& console, FileChannel& channel, int error,
-                              SourceSite where) {
+[[noreturn]] void FailChannel(Console& console, FileChannel& channel, int error, SourceSite where) {
     channel.GiveUp(console.files);
     RemoveChannel(console, &channel);
     Fail(error, where);

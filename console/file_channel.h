@@ -5,10 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include "console/source_site.h"
 #include <string>
 #include <vector>
 
+#include "console/source_site.h"
 #include "console/text.h"
 #include "platform/file_system.h"
 
@@ -72,8 +72,7 @@ void OpenForAppend(Console& console, const Text& name, int number,
 
 // Sends the following PrintText items to channel number, up to the first LineEnd item; "Bad file
 // name or number" when it is not open.
-void SelectChannel(Console& console, int number,
-                   SourceSite where = SourceSite::Here());
+void SelectChannel(Console& console, int number, SourceSite where = SourceSite::Here());
 
 // Writes one text item to the selected channel; a LineEnd item returns output to the screen. A
 // failed write puts the file back, closes it and raises the error its cause maps to.
@@ -81,8 +80,7 @@ void PrintToChannel(Console& console, const Text& text, Ending ending);
 
 // Writes what the channel's buffer holds, syncs and closes it; nothing when it is not open. A
 // failure puts the file back and raises the error its cause maps to.
-void CloseChannel(Console& console, int number,
-                  SourceSite where = SourceSite::Here());
+void CloseChannel(Console& console, int number, SourceSite where = SourceSite::Here());
 
 // Registers the closing of every open channel with the termination sequence.
 void RegisterChannelHooks(Console& console);

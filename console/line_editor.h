@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <optional>
-#include "console/source_site.h"
 
 #include "console/console.h"
+#include "console/source_site.h"
 #include "console/text.h"
 
 inline constexpr std::size_t kMaxInputLength = 255;

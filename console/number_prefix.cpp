@@ -173,8 +173,7 @@ double DecimalValue(const DecimalNumber& number, SourceSite where) {
 }
 
 // % and & need a whole number, written with a digit and without point or exponent letter.
-void CheckDecimalMark(TypeMark mark, const DecimalNumber& number, double value,
-                      SourceSite where) {
+void CheckDecimalMark(TypeMark mark, const DecimalNumber& number, double value, SourceSite where) {
     if (mark != TypeMark::Int16 && mark != TypeMark::Int32) {
         return;
     }

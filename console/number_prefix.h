@@ -2,7 +2,6 @@
 #pragma once
 
 #include "console/source_site.h"
-
 #include "console/text.h"
 
 // The number at the start of text in the decimal or the &H/&O radix form, 0 when there is none;

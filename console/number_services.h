@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include "console/source_site.h"
 
+#include "console/source_site.h"
 #include "console/text.h"
 
 // Upper-case hexadecimal digits of the 32-bit two's complement pattern, without leading zeros.
@@ -17,12 +17,10 @@ double IntToNumber(std::int16_t value);
 float StoreSingle(double value, SourceSite where = SourceSite::Here());
 
 // The nearest 16-bit integer; "Overflow" outside -32768..32767.
-std::int16_t RoundToInt16(double value,
-                          SourceSite where = SourceSite::Here());
+std::int16_t RoundToInt16(double value, SourceSite where = SourceSite::Here());
 
 // The nearest 32-bit integer; "Overflow" outside -2147483648..2147483647.
-std::int32_t RoundToInt32(double value,
-                          SourceSite where = SourceSite::Here());
+std::int32_t RoundToInt32(double value, SourceSite where = SourceSite::Here());
 
 // -1, 0 or 1 as a is less than, equal to or greater than b; +0 equals -0.
 int CompareNumbers(double a, double b);

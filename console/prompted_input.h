@@ -2,9 +2,9 @@
 #pragma once
 
 #include <optional>
-#include "console/source_site.h"
 
 #include "console/console.h"
+#include "console/source_site.h"
 #include "console/text.h"
 
 enum class QuestionMark { Without, With };

@@ -1,9 +1,9 @@
 // Run-time errors: their numbers, their messages and the fatal error that ends the program.
 #pragma once
 
-#include "console/source_site.h"
 #include <string_view>
 
+#include "console/source_site.h"
 #include "console/termination.h"
 
 enum class ErrorNumber : int {
@@ -31,8 +31,7 @@ enum class ErrorNumber : int {
 std::string_view ErrorMessage(int number);
 
 // The fatal run-time error: reported and ended by the termination sequence; does not return.
-[[noreturn]] void RunError(ErrorNumber number,
-                           SourceSite where = SourceSite::Here());
+[[noreturn]] void RunError(ErrorNumber number, SourceSite where = SourceSite::Here());
 
 // The report line of an error, with its leading and trailing CR LF.
 std::string ErrorReport(int number, CallSite site);

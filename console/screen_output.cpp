@@ -91,9 +91,8 @@ void SetColor(Console& console, int foreground) {
     }
     auto& state = console.state;
     state.foreground = static_cast<std::uint8_t>(foreground);
-    state.attribute = static_cast<std::uint8_t>((state.foreground >= 16 ? 0x80 : 0) +
-                                                (state.background % 8) * 16 +
-                                                state.foreground % 16);
+    state.attribute = static_cast<std::uint8_t>(
+        (state.foreground >= 16 ? 0x80 : 0) + (state.background % 8) * 16 + state.foreground % 16);
 }
 
 void PrintText(Console& console, const Text& text, Ending ending) {

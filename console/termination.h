@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include "console/source_site.h"
 
 #include "console/console.h"
+#include "console/source_site.h"
 
 // Where in the program's own code a failing service was called: segment:offset, shown as
 // XXXX:XXXX. The segment numbers the source file, the offset is the line.

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include "console/source_site.h"
 
+#include "console/source_site.h"
 #include "console/text.h"
 
 // The first position of pattern in text, searching from the first byte; 0 when absent or when
@@ -13,17 +13,14 @@
 std::int16_t FindText(const Text& text, const Text& pattern);
 
 // The first n bytes; "Illegal function call" for n below 0.
-Text LeftPart(const Text& text, int n,
-              SourceSite where = SourceSite::Here());
+Text LeftPart(const Text& text, int n, SourceSite where = SourceSite::Here());
 
 // The last n bytes; "Illegal function call" for n below 0.
-Text RightPart(const Text& text, int n,
-               SourceSite where = SourceSite::Here());
+Text RightPart(const Text& text, int n, SourceSite where = SourceSite::Here());
 
 // Up to n bytes from position start on; "Illegal function call" for n below 0, then for start
 // below 1.
-Text MidPart(const Text& text, int start, int n,
-             SourceSite where = SourceSite::Here());
+Text MidPart(const Text& text, int start, int n, SourceSite where = SourceSite::Here());
 
 // The ASCII letters a..z in capitals; every other byte unchanged.
 Text UpperCase(const Text& text, SourceSite where = SourceSite::Here());
@@ -35,5 +32,4 @@ std::int16_t TextLength(const Text& text);
 bool SameText(const Text& a, const Text& b);
 
 // a followed by b; "Illegal function call" when the result would exceed 32,767 bytes.
-Text JoinText(const Text& a, const Text& b,
-              SourceSite where = SourceSite::Here());
+Text JoinText(const Text& a, const Text& b, SourceSite where = SourceSite::Here());

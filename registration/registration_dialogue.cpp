@@ -37,8 +37,8 @@ void ShowBanner(Console& console) {
 // An empty name ends the program without touching POINTS.CTL.
 void AskName(Console& console, DialogueState& state) {
     SetColor(console, kNameColor);
-    state.userName = PromptedInput(console, "Enter the users name AS it appears on the BBS",
-                                   QuestionMark::With);
+    state.userName =
+        PromptedInput(console, "Enter the users name AS it appears on the BBS", QuestionMark::With);
     if (SameText(state.userName, "")) {
         EmptyLine(console);
         SetColor(console, kNormalColor);

@@ -21,17 +21,11 @@ constexpr int kEraseMinCells = 4;
 // PC colour order (blue is 1, red is 4) to ANSI order (red is 1, blue is 4).
 constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
 
-int Background(std::uint8_t attribute) {
-    return (attribute >> 4) & 0x07;
-}
+int Background(std::uint8_t attribute) { return (attribute >> 4) & 0x07; }
 
-bool IsBlank(Cell cell) {
-    return cell.byte == ' ';
-}
+bool IsBlank(Cell cell) { return cell.byte == ' '; }
 
-void AppendNumber(int n, std::string& out) {
-    out += std::to_string(n);
-}
+void AppendNumber(int n, std::string& out) { out += std::to_string(n); }
 
 // A move by or to n; 1 is the sequences' default and left out.
 void AppendCsi(int n, char final, std::string& out) {
@@ -92,12 +86,8 @@ void CellEncoder::Forget() {
     shapeKnown_ = false;
 }
 
-int CellEncoder::ClipRows() const {
-    return std::min(rows_, terminalRows_);
-}
-int CellEncoder::ClipColumns() const {
-    return std::min(columns_, terminalColumns_);
-}
+int CellEncoder::ClipRows() const { return std::min(rows_, terminalRows_); }
+int CellEncoder::ClipColumns() const { return std::min(columns_, terminalColumns_); }
 
 bool CellEncoder::LooksSame(const Shown& shown, Cell cell) const {
     if (!shown.known || shown.cell.byte != cell.byte) {

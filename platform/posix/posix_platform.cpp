@@ -102,21 +102,9 @@ PosixPlatform::Parts::~Parts() {
 }
 
 PosixPlatform::PosixPlatform() : parts_(new Parts) {}
-PosixPlatform::~PosixPlatform() {
-    delete parts_;
-}
-TextScreen& PosixPlatform::Screen() {
-    return *parts_->screen;
-}
-Keyboard& PosixPlatform::Keys() {
-    return *parts_->keyboard;
-}
-StdStreams& PosixPlatform::Streams() {
-    return parts_->streams;
-}
-FileSystem& PosixPlatform::Files() {
-    return parts_->files;
-}
-Process& PosixPlatform::ThisProcess() {
-    return parts_->process;
-}
+PosixPlatform::~PosixPlatform() { delete parts_; }
+TextScreen& PosixPlatform::Screen() { return *parts_->screen; }
+Keyboard& PosixPlatform::Keys() { return *parts_->keyboard; }
+StdStreams& PosixPlatform::Streams() { return parts_->streams; }
+FileSystem& PosixPlatform::Files() { return parts_->files; }
+Process& PosixPlatform::ThisProcess() { return parts_->process; }

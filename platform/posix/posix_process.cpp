@@ -6,9 +6,7 @@
 
 #include "platform/posix/posix_signals.h"
 
-void PosixProcess::SetSystemBreakHandling(bool on) {
-    CatchBreakSignal(!on);
-}
+void PosixProcess::SetSystemBreakHandling(bool on) { CatchBreakSignal(!on); }
 
 void PosixProcess::Sleep(int milliseconds) {
     timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000};

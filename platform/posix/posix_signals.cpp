@@ -56,9 +56,7 @@ void Wake() {
     }
 }
 
-bool InForeground(int fd) {
-    return tcgetpgrp(fd) == getpgrp();
-}
+bool InForeground(int fd) { return tcgetpgrp(fd) == getpgrp(); }
 
 void WriteRestoreBytes() {
     if (!state.bytesPending) {
@@ -196,9 +194,7 @@ void CatchBreakSignal(bool on) {
     }
 }
 
-int SignalWakeFd() {
-    return state.wakeRead;
-}
+int SignalWakeFd() { return state.wakeRead; }
 
 void DrainSignalWake() {
     char bytes[64];
@@ -227,9 +223,7 @@ void SetTerminalModes(int fd, const termios& saved, const termios& raw, bool flu
     state.modesPending = 1;
 }
 
-void SetRestoreOutput(int fd) {
-    state.outputFd = fd;
-}
+void SetRestoreOutput(int fd) { state.outputFd = fd; }
 
 void SetRestoreBytes(std::string_view bytes) {
     // Filled aside, then switched in one store, so a handler never sees half of it.
@@ -241,9 +235,7 @@ void SetRestoreBytes(std::string_view bytes) {
     state.bytesPending = 1;
 }
 
-void MarkTerminalGone() {
-    state.terminalGone = 1;
-}
+void MarkTerminalGone() { state.terminalGone = 1; }
 
 void RestoreTerminal() {
     WriteRestoreBytes();

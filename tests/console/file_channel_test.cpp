@@ -107,7 +107,7 @@ TEST(PrintToChannel, NextZonePadsFromTheChannelColumn) {
         {"ab", "ab            v\r\n"},
         {"abcdefghijklmn", "abcdefghijklmn              v\r\n"},
         {"x\x01\x02y", "x\x01\x02y            v\r\n"},  // control bytes take no column
-        {"xyz\rab", "xyz\rab            v\r\n"},  // a carriage return starts column 0 again
+        {"xyz\rab", "xyz\rab            v\r\n"},        // a carriage return starts column 0 again
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.first);

@@ -21,8 +21,8 @@ TEST_F(ScreenOutputTest, NextZoneBlanksDependOnColumn) {
         int endRow;
     };
     constexpr Case kCases[] = {
-        {1, 15, 1}, {14, 15, 1}, {15, 29, 1}, {29, 43, 1}, {43, 57, 1}, {56, 57, 1}, {57, 1, 2},
-        {70, 1, 2}, {81, 1, 2},
+        {1, 15, 1},  {14, 15, 1}, {15, 29, 1}, {29, 43, 1}, {43, 57, 1},
+        {56, 57, 1}, {57, 1, 2},  {70, 1, 2},  {81, 1, 2},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.startColumn);

@@ -32,15 +32,24 @@ TEST(ErrorMessage, KnowsEveryErrorOfTheProgram) {
         const char* message;
     };
     constexpr Case kCases[] = {
-        {5, "Illegal function call"},  {6, "Overflow"},
-        {7, "Out of memory"},          {13, "Type mismatch"},
-        {14, "Out of string space"},   {25, "Device fault"},
-        {52, "Bad file name or number"}, {55, "File already open"},
-        {57, "Device I/O error"},      {61, "Disk full"},
-        {62, "Input past end of file"}, {67, "Too many files"},
-        {68, "Device unavailable"},    {70, "Permission denied"},
-        {71, "Disk not ready"},        {72, "Disk-media error"},
-        {75, "Path/File access error"}, {76, "Path not found"},
+        {5, "Illegal function call"},
+        {6, "Overflow"},
+        {7, "Out of memory"},
+        {13, "Type mismatch"},
+        {14, "Out of string space"},
+        {25, "Device fault"},
+        {52, "Bad file name or number"},
+        {55, "File already open"},
+        {57, "Device I/O error"},
+        {61, "Disk full"},
+        {62, "Input past end of file"},
+        {67, "Too many files"},
+        {68, "Device unavailable"},
+        {70, "Permission denied"},
+        {71, "Disk not ready"},
+        {72, "Disk-media error"},
+        {75, "Path/File access error"},
+        {76, "Path not found"},
         {1, "Unprintable error"},
     };
     for (const auto& c : kCases) {
@@ -83,10 +92,10 @@ TEST(RunErrorRedirected, ReportGoesToOutputWithoutPromptOrWait) {
         RunError(ErrorNumber::DiskFull);
     });
     EXPECT_EQ(status, 61);
-    EXPECT_TRUE(std::regex_match(
-        terminal.streams.output,
-        std::regex("\\? 5/4:3\r\n\r\nDisk full in module POINTS   at address "
-                   "[0-9A-F]{4}:[0-9A-F]{4}\r\n")));
+    EXPECT_TRUE(
+        std::regex_match(terminal.streams.output,
+                         std::regex("\\? 5/4:3\r\n\r\nDisk full in module POINTS   at address "
+                                    "[0-9A-F]{4}:[0-9A-F]{4}\r\n")));
     EXPECT_EQ(terminal.keyboard.discards, 0);
 }
 
@@ -107,7 +116,8 @@ TEST(BreakStopOnConsole, BreakFollowsTextThenPromptOnNextRow) {
         BreakStop();
     });
     EXPECT_EQ(status, 130);
-    EXPECT_EQ(terminal.screen.RowText(1), "Enter the users name AS it appears on the BBS? Joe*Break*");
+    EXPECT_EQ(terminal.screen.RowText(1),
+              "Enter the users name AS it appears on the BBS? Joe*Break*");
     EXPECT_EQ(terminal.screen.RowText(2), "Hit any key to return to system");
 }
 
