@@ -24,7 +24,7 @@ std::int16_t FindText(const Text& text, const Text& pattern) {
         return 0;
     }
     auto position = text.find(pattern);
-    return position == Text::npos ? 0 : static_cast<std::int16_t>(position + 1);
+    return static_cast<std::int16_t>(position == Text::npos ? 0 : position + 1);
 }
 
 Text LeftPart(const Text& text, int n, SourceSite where) {

@@ -6,6 +6,10 @@
 MemoryScreen::MemoryScreen(int rows, int columns)
     : rows_(rows), columns_(columns), cells_(static_cast<std::size_t>(rows * columns)) {}
 
+std::vector<Cell>::iterator MemoryScreen::RowStart(int row) {
+    return cells_.begin() + static_cast<std::ptrdiff_t>(row - 1) * columns_;
+}
+
 bool MemoryScreen::Inside(int row, int column) const {
     return row >= 1 && row <= rows_ && column >= 1 && column <= columns_;
 }
@@ -29,8 +33,8 @@ void MemoryScreen::ScrollUp(int top, int bottom, std::uint8_t attribute) {
     if (top > bottom) {
         return;
     }
-    auto first = cells_.begin() + (top - 1) * columns_;
-    auto last = cells_.begin() + bottom * columns_;
+    auto first = RowStart(top);
+    auto last = RowStart(bottom + 1);
     std::copy(first + columns_, last, first);
     std::fill(last - columns_, last, Cell{' ', attribute});
 }
@@ -41,8 +45,7 @@ void MemoryScreen::BlankRows(int top, int bottom, std::uint8_t attribute) {
     if (top > bottom) {
         return;
     }
-    std::fill(cells_.begin() + (top - 1) * columns_, cells_.begin() + bottom * columns_,
-              Cell{' ', attribute});
+    std::fill(RowStart(top), RowStart(bottom + 1), Cell{' ', attribute});
 }
 
 void MemoryScreen::SetCursor(int row, int column) {

@@ -29,6 +29,7 @@ public:
 
 protected:
     bool Inside(int row, int column) const;
+    std::vector<Cell>::iterator RowStart(int row);
     Cell& At(int row, int column) { return cells_[(row - 1) * columns_ + (column - 1)]; }
 
 private:

@@ -153,7 +153,8 @@ void CellEncoder::PrepareShadow(const MemoryScreen& model, std::string& out) {
     if (model.Rows() != rows_ || model.Columns() != columns_) {
         rows_ = model.Rows();
         columns_ = model.Columns();
-        shown_.assign(static_cast<std::size_t>(rows_ * columns_), Shown{});
+        shown_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_),
+                      Shown{});
         allUnknown_ = true;
     }
     if (!autowrapOff_) {
