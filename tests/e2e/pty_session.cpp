@@ -8,12 +8,16 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 #include <vterm.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -95,10 +99,17 @@ int ColourIndex(const VTermColor& colour) {
 
 struct EmulatorCallbacks {
     static int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
+        auto* session = static_cast<PtySession*>(user);
         if (prop == VTERM_PROP_CURSORVISIBLE) {
-            static_cast<PtySession*>(user)->cursorVisible_ = value->boolean != 0;
+            session->cursorVisible_ = value->boolean != 0;
+        } else if (prop == VTERM_PROP_CURSORSHAPE) {
+            session->cursorShape_ = value->number;
         }
         return 1;
+    }
+    // Key encodings and the emulator's answers to queries; only the key's bytes are kept.
+    static void Output(const char* bytes, std::size_t length, void* user) {
+        static_cast<PtySession*>(user)->keyBytes_.append(bytes, length);
     }
 };
 
@@ -122,6 +133,7 @@ PtySession::PtySession(Options options) : directory_(MakeDirectory()) {
     }();
     vterm_screen_set_callbacks(screen_, &callbacks, this);
     vterm_screen_reset(screen_, 1);
+    vterm_output_set_callback(vt_, EmulatorCallbacks::Output, this);
 
     pid_ = fork();
     if (pid_ < 0) {
@@ -206,6 +218,26 @@ void PtySession::Send(std::string_view bytes) {
     }
 }
 
+void PtySession::SendKey(VTermKey key, VTermModifier modifiers) {
+    keyBytes_.clear();
+    vterm_keyboard_key(vt_, key, modifiers);
+    Send(keyBytes_);
+}
+
+void PtySession::SendChar(char32_t c, VTermModifier modifiers) {
+    keyBytes_.clear();
+    vterm_keyboard_unichar(vt_, c, modifiers);
+    Send(keyBytes_);
+}
+
+void PtySession::Type(std::string_view text) {
+    keyBytes_.clear();
+    for (char c : text) {
+        vterm_keyboard_unichar(vt_, static_cast<unsigned char>(c), VTERM_MOD_NONE);
+    }
+    Send(keyBytes_);
+}
+
 void PtySession::Resize(int rows, int columns) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
@@ -249,6 +281,27 @@ int PtySession::Background(int row, int column) const {
     return ColourIndex(cell.bg);
 }
 
+int PtySession::CursorRow() const {
+    VTermPos position{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &position);
+    return position.row + 1;
+}
+
+int PtySession::CursorColumn() const {
+    VTermPos position{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &position);
+    return position.col + 1;
+}
+
+bool PtySession::ProbeAutowrap() {
+    int rows = 0;
+    int columns = 0;
+    vterm_get_size(vt_, &rows, &columns);
+    std::string probe = "\x1b[2H\x1b[2K\x1b[1;" + std::to_string(columns) + "Hxy";
+    vterm_input_write(vt_, probe.data(), probe.size());
+    return CharAt(2, 1) == U'y';
+}
+
 termios PtySession::Modes() const {
     termios modes{};
     tcgetattr(slave_, &modes);
@@ -263,8 +316,11 @@ int PtySession::WaitExit(int timeoutMs) {
     long long deadline = NowMs() + timeoutMs;
     for (;;) {
         int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        rusage usage{};
+        if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
             ended_ = true;
+            cpuTimeAtExitMs_ = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000LL +
+                               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
             while (Pump(20)) {
             }
             return status;
@@ -275,6 +331,27 @@ int PtySession::WaitExit(int timeoutMs) {
         }
         Pump(static_cast<int>(std::min(left, 20LL)));
     }
+}
+
+long long PtySession::CpuTimeMs() const {
+    std::ifstream file("/proc/" + std::to_string(pid_) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The name in parentheses may hold blanks; the fields after it are plain numbers.
+    std::size_t end = stat.rfind(')');
+    if (end == std::string::npos) {
+        return -1;
+    }
+    std::istringstream fields(stat.substr(end + 2));
+    std::string field;
+    for (int number = 3; number < 14 && fields >> field; ++number) {
+    }
+    long long userTicks = -1;
+    long long systemTicks = -1;
+    fields >> userTicks >> systemTicks;
+    if (systemTicks < 0) {
+        return -1;
+    }
+    return (userTicks + systemTicks) * 1000 / sysconf(_SC_CLK_TCK);
 }
 
 bool SameModes(const termios& a, const termios& b) {

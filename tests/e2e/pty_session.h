@@ -4,14 +4,12 @@
 
 #include <sys/types.h>
 #include <termios.h>
+#include <vterm.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
-
-struct VTerm;
-struct VTermScreen;
 
 class PtySession {
 public:
@@ -40,6 +38,11 @@ public:
 
     // Types bytes as the terminal sends them.
     void Send(std::string_view bytes);
+    // Types a key, or a character with modifiers, in the bytes an xterm sends for it.
+    void SendKey(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
+    void SendChar(char32_t c, VTermModifier modifiers = VTERM_MOD_NONE);
+    // Types each character of the text, as one write.
+    void Type(std::string_view text);
     // Resizes the terminal (the program gets SIGWINCH) and the emulator with it.
     void Resize(int rows, int columns);
     // Closes the terminal's master side, as a closing window does.
@@ -53,6 +56,14 @@ public:
     int Foreground(int row, int column) const;
     int Background(int row, int column) const;
     bool CursorVisible() const { return cursorVisible_; }
+    // The cursor's shape as a VTERM_PROP_CURSORSHAPE_ value; a block until the program sets one.
+    int CursorShape() const { return cursorShape_; }
+    // The cursor's position, 1-based.
+    int CursorRow() const;
+    int CursorColumn() const;
+    // Whether the emulator wraps at the right edge now: a probe that blanks row 2 and writes two
+    // characters from the end of row 1, so it changes the screen and belongs after other checks.
+    bool ProbeAutowrap();
     // Everything the program wrote to the terminal, as it came.
     const std::string& Bytes() const { return bytes_; }
 
@@ -65,6 +76,10 @@ public:
     pid_t Pid() const { return pid_; }
     // Waits for the program to end, taking in its output; the waitpid status, -1 on timeout.
     int WaitExit(int timeoutMs = 5000);
+    // Processor time, user and system, that the running program has used so far.
+    long long CpuTimeMs() const;
+    // Processor time of the whole run, known once WaitExit has seen the end.
+    long long CpuTimeAtExitMs() const { return cpuTimeAtExitMs_; }
     const std::filesystem::path& Directory() const { return directory_; }
 
 private:
@@ -80,6 +95,9 @@ private:
     VTerm* vt_ = nullptr;
     VTermScreen* screen_ = nullptr;
     bool cursorVisible_ = true;
+    int cursorShape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
+    long long cpuTimeAtExitMs_ = -1;
+    std::string keyBytes_;  // what the emulator encodes for the key being typed
     std::string bytes_;
 };
 

@@ -1,0 +1,240 @@
+// The program's ends on a pseudo-terminal: the error report and the break with their rows, the
+// exit key prompt, the exit status, and the terminal as each end leaves it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+#include "e2e/pty_session.h"
+
+namespace {
+
+constexpr char kNameQuestion[] = "Enter the users name AS it appears on the BBS?";
+constexpr char kOutboundQuestion[] = "Where is you Main OUTBOUND directory?";
+constexpr char kExitKeyPrompt[] = "Hit any key to return to system";
+constexpr int kBreakStatus = 130;
+constexpr int kInputPastEndOfFile = 62;
+
+// A path for a file of the test's own, outside the program's directory.
+std::string TestFile(const char* name) {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return ::testing::TempDir() + "tvrnk-" + test->name() + "-" + std::to_string(getpid()) + "-" +
+           name;
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// The call site differs from build to build; its form does not.
+const std::regex kEndOfInputReport(
+    "Input past end of file in module POINTS   at address ([0-9A-F]{4}:[0-9A-F]{4})");
+
+// The modes as found at start, the cursor shown in the shape it had, autowrap on again.
+void ExpectTerminalPutBack(PtySession& session) {
+    EXPECT_TRUE(SameModes(session.Modes(), session.ModesAtStart()));
+    EXPECT_TRUE(session.CursorVisible());
+    EXPECT_EQ(session.CursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK);
+    EXPECT_TRUE(session.ProbeAutowrap());
+}
+
+// Redirected input ends in the middle of the answers; the screen stays on the terminal, so the
+// report follows the typed text there, and with no prompt, since input is not the keyboard.
+TEST(RunErrorReport, InputPastEndOfFileFollowsTheTypedText) {
+    struct Ending {
+        const char* name;
+        const char* answers;
+        const char* lastRow;  // the outbound question's row as the report finds it
+    };
+    constexpr Ending kEndings[] = {
+        {"in the middle of the answer", "Joe\r1:2/3\rd:\\out",
+         "Where is you Main OUTBOUND directory? d:\\out"},
+        {"before the answer", "Joe\r1:2/3\r", kOutboundQuestion},
+    };
+    for (const auto& ending : kEndings) {
+        SCOPED_TRACE(ending.name);
+        std::string input = TestFile("answers");
+        std::ofstream(input, std::ios::binary) << ending.answers;
+        PtySession session(PtySession::Options{input, "", 25, 80});
+        int status = session.WaitExit();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), kInputPastEndOfFile);
+        EXPECT_EQ(session.RowText(9), ending.lastRow);
+        std::string report = session.RowText(10);
+        EXPECT_TRUE(std::regex_match(report, kEndOfInputReport)) << report;
+        EXPECT_EQ(session.RowText(11), "");
+        EXPECT_EQ(session.Bytes().find(kExitKeyPrompt), std::string::npos);
+        ExpectTerminalPutBack(session);
+        std::remove(input.c_str());
+    }
+}
+
+// Both streams redirected: the report is the last line of standard output, byte for byte, with
+// the same call site as on the terminal.
+TEST(RunErrorReport, RedirectedOutputGetsTheSameReport) {
+    std::string input = TestFile("answers");
+    std::string output = TestFile("out");
+    std::ofstream(input, std::ios::binary) << "Joe\r1:2/3\rd:\\out";
+    std::string onTerminal;
+    {
+        PtySession session(PtySession::Options{input, "", 25, 80});
+        ASSERT_TRUE(WIFEXITED(session.WaitExit()));
+        onTerminal = session.RowText(10);
+    }
+    PtySession session(PtySession::Options{input, output, 25, 80});
+    int status = session.WaitExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), kInputPastEndOfFile);
+    EXPECT_TRUE(SameModes(session.Modes(), session.ModesAtStart()));
+    std::string text = FileText(output);
+    std::smatch address;
+    ASSERT_TRUE(std::regex_search(onTerminal, address, kEndOfInputReport)) << onTerminal;
+    EXPECT_TRUE(
+        text.ends_with("Where is you Main OUTBOUND directory? \r\n"
+                       "Input past end of file in module POINTS   at address " +
+                       address[1].str() + "\r\n"))
+        << text;
+    EXPECT_EQ(text.find(kExitKeyPrompt), std::string::npos);
+    std::remove(input.c_str());
+    std::remove(output.c_str());
+}
+
+// Ctrl-C typed, and Ctrl-Break (SIGINT), while the name is typed. A key sent just after the
+// prompt shows falls in its pause and is discarded; only a later key ends the program.
+TEST(BreakStop, NameQuestionBrokenOffThenTheExitKey) {
+    struct Break {
+        const char* name;
+        bool bySignal;
+    };
+    constexpr Break kBreaks[] = {{"Ctrl-C", false}, {"Ctrl-Break", true}};
+    for (const auto& brk : kBreaks) {
+        SCOPED_TRACE(brk.name);
+        PtySession session;
+        ASSERT_TRUE(session.WaitForRow(4, kNameQuestion));
+        session.Type("Joe");
+        ASSERT_TRUE(session.WaitForRow(4, std::string(kNameQuestion) + " Joe"));
+        if (brk.bySignal) {
+            kill(session.Pid(), SIGINT);
+        } else {
+            session.SendChar(U'c', VTERM_MOD_CTRL);
+        }
+        ASSERT_TRUE(session.WaitForRow(5, kExitKeyPrompt)) << session.RowText(5);
+        ASSERT_TRUE(session.WaitQuiet(20));  // well inside the pause, past any instant discard
+        session.Type("x");
+        EXPECT_EQ(session.RowText(4), std::string(kNameQuestion) + " Joe*Break*");
+        EXPECT_EQ(session.RowText(6), "");
+        EXPECT_EQ(session.WaitExit(500), -1) << "a key typed during the pause answered the prompt";
+        session.Type("y");
+        int status = session.WaitExit();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), kBreakStatus);
+        EXPECT_EQ(session.RowText(5), kExitKeyPrompt);  // the key is not shown
+        EXPECT_EQ(session.CursorRow(), 6);              // after the CR LF that follows the key
+        ExpectTerminalPutBack(session);
+    }
+}
+
+// Answers the three questions and waits at the confirmation, cursor hidden.
+void ReachConfirmation(PtySession& session) {
+    ASSERT_TRUE(session.WaitForRow(4, kNameQuestion));
+    session.Type("Joe\r");
+    ASSERT_TRUE(session.WaitForRow(7, "?"));
+    session.Type("1:2/3\r");
+    ASSERT_TRUE(session.WaitForRow(9, kOutboundQuestion));
+    session.Type("d:\\out\r");
+    ASSERT_TRUE(session.WaitForRow(15, "Is this OK? [Y/n]"));
+    ASSERT_TRUE(session.WaitQuiet());
+}
+
+// The ends not covered with the screen: a confirmed pass, and signals in each of the two waits,
+// the line editor's (underline cursor) and the confirmation's (cursor hidden).
+TEST(EveryEnd, PutsTheTerminalBack) {
+    struct End {
+        const char* name;
+        bool atConfirmation;
+        int signal;  // 0: the key y
+    };
+    constexpr End kEnds[] = {
+        {"confirmed pass", true, 0},
+        {"SIGHUP at the name question", false, SIGHUP},
+        {"SIGHUP at the confirmation", true, SIGHUP},
+        {"SIGTERM at the confirmation", true, SIGTERM},
+    };
+    for (const auto& end : kEnds) {
+        SCOPED_TRACE(end.name);
+        PtySession session;
+        if (end.atConfirmation) {
+            ReachConfirmation(session);
+            ASSERT_FALSE(session.CursorVisible());
+        } else {
+            ASSERT_TRUE(session.WaitForRow(4, kNameQuestion));
+            ASSERT_TRUE(session.WaitQuiet());
+            ASSERT_EQ(session.CursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
+        }
+        if (end.signal == 0) {
+            session.Type("y");
+        } else {
+            kill(session.Pid(), end.signal);
+        }
+        int status = session.WaitExit();
+        if (end.signal == 0) {
+            ASSERT_TRUE(WIFEXITED(status)) << status;
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status)) << status;
+            EXPECT_EQ(WTERMSIG(status), end.signal);
+        }
+        ExpectTerminalPutBack(session);
+    }
+}
+
+// The window closes while the program waits, its output going to a file: it ends as a hangup
+// ends it, at once and without spinning, and adds nothing to its output. With SIGHUP ignored
+// only the terminal's end of input tells it.
+TEST(ClosedTerminal, EndsAtOnceAndWritesNothingMore) {
+    struct Closing {
+        const char* name;
+        bool atConfirmation;
+        bool hangupIgnored;
+    };
+    constexpr Closing kClosings[] = {
+        {"name question", false, false},
+        {"name question, SIGHUP ignored", false, true},
+        {"confirmation", true, false},
+        {"confirmation, SIGHUP ignored", true, true},
+    };
+    for (const auto& closing : kClosings) {
+        SCOPED_TRACE(closing.name);
+        std::string output = TestFile("out");
+        PtySession::Options options{"", output, 25, 80};
+        options.hangupIgnored = closing.hangupIgnored;
+        PtySession session(options);
+        // The screen is drawn on the terminal, the dialogue's text goes to the file.
+        ASSERT_TRUE(session.WaitFor([&] {
+            return FileText(output).ends_with("Enter the users name AS it appears on the BBS? ");
+        }));
+        if (closing.atConfirmation) {
+            session.Type("Joe\r1:2/3\rd:\\out\r");
+            ASSERT_TRUE(session.WaitFor(
+                [&] { return FileText(output).ends_with("Is this OK? [Y/n]\r\n"); }));
+        }
+        ASSERT_TRUE(session.WaitQuiet(100));
+        std::string before = FileText(output);
+        session.CloseTerminal();
+        int status = session.WaitExit(1000);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), SIGHUP);
+        EXPECT_LT(session.CpuTimeAtExitMs(), 200) << "ms of processor time in the whole run";
+        EXPECT_EQ(FileText(output), before);
+        std::remove(output.c_str());
+    }
+}
+
+}  // namespace
