@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -151,6 +152,29 @@ void ReachConfirmation(PtySession& session) {
     session.Type("d:\\out\r");
     ASSERT_TRUE(session.WaitForRow(15, "Is this OK? [Y/n]"));
     ASSERT_TRUE(session.WaitQuiet());
+}
+
+// A run-time error with both streams on the terminal: POINTS.CTL cannot be opened. The report
+// follows "Adding to POINTS.CTL..." on the next row, then an empty row and the exit key prompt.
+TEST(RunErrorReport, FileErrorOnTheTerminalWaitsForTheExitKey) {
+    PtySession session;
+    std::filesystem::create_directory(session.Directory() / "POINTS.CTL");
+    ReachConfirmation(session);
+    session.Type("y");
+    ASSERT_TRUE(session.WaitForRow(20, kExitKeyPrompt)) << session.RowText(20);
+    EXPECT_EQ(session.RowText(17), "Adding to POINTS.CTL...");
+    EXPECT_TRUE(std::regex_match(
+        session.RowText(18),
+        std::regex("Path/File access error in module POINTS   at address [0-9A-F]{4}:[0-9A-F]{4}")))
+        << session.RowText(18);
+    EXPECT_EQ(session.RowText(19), "");
+    ASSERT_TRUE(session.WaitQuiet(200));
+    session.Type("x");
+    int status = session.WaitExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 75);
+    EXPECT_TRUE(std::filesystem::is_directory(session.Directory() / "POINTS.CTL"));
+    ExpectTerminalPutBack(session);
 }
 
 // The ends not covered with the screen: a confirmed pass, and signals in each of the two waits,
