@@ -308,9 +308,7 @@ termios PtySession::Modes() const {
     return modes;
 }
 
-void PtySession::SetModes(const termios& modes) {
-    tcsetattr(slave_, TCSANOW, &modes);
-}
+void PtySession::SetModes(const termios& modes) { tcsetattr(slave_, TCSANOW, &modes); }
 
 int PtySession::WaitExit(int timeoutMs) {
     long long deadline = NowMs() + timeoutMs;
