@@ -45,7 +45,7 @@ public:
 void AppendLine(benchmark::State& state) {
     const auto size = static_cast<std::uintmax_t>(state.range(0));
     const fs::path path = fs::temp_directory_path() / "tvrnk-append-bench.CTL";
-    std::ofstream{path};
+    std::ofstream(path).close();
     fs::resize_file(path, size);
     MemoryScreen screen;
     NoKeyboard keyboard;

@@ -1,27 +1,30 @@
-// The benchmarks' entry: Google Benchmark's console report, then the comparisons.
+// The benchmarks' entry: Google Benchmark's console report, then the table of goals.
 #include <benchmark/benchmark.h>
 
-#include <map>
-#include <string>
+#include <vector>
 
 #include "comparison.h"
 
 namespace {
 
-// Reports as the console reporter does and keeps each benchmark's real time per iteration.
+// Reports as the console reporter does and keeps each benchmark's real time per iteration and its
+// counters.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& reports) override {
         ConsoleReporter::ReportRuns(reports);
         for (const auto& run : reports) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
-                seconds[run.benchmark_name()] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
+                BenchmarkFigures& figures = results[run.benchmark_name()];
+                figures.seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+                for (const auto& [name, counter] : run.counters) {
+                    figures.counters[name] = counter.value;
+                }
             }
         }
     }
 
-    std::map<std::string, double> seconds;
+    BenchmarkResults results;
 };
 
 }  // namespace
@@ -34,6 +37,6 @@ int main(int argc, char** argv) {
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    PrintComparisons(reporter.seconds);
+    PrintGoals(reporter.results);
     return 0;
 }

@@ -1,22 +1,46 @@
-// Comparisons between benchmarks: the ratio of two measured times and the goal it should stay
-// under, printed after all benchmarks have run.
+// The goals of the benchmarks: ratios of two measured times and figures that a benchmark reports
+// as counters, each with its bound, printed as one table after all benchmarks have run.
 #pragma once
 
 #include <map>
 #include <string>
 #include <vector>
 
+// What one benchmark measured: its real time per iteration (the manual time where it sets one)
+// and its user counters.
+struct BenchmarkFigures {
+    double seconds = 0;
+    std::map<std::string, double> counters;
+};
+
+// Each benchmark's figures by its full name, as Google Benchmark prints it.
+using BenchmarkResults = std::map<std::string, BenchmarkFigures>;
+
 struct Comparison {
     std::string title;
-    std::string measured;  // the benchmark's full name, as Google Benchmark prints it
+    std::string measured;  // the benchmark's full name
     std::string baseline;
     double goal;  // the ratio measured / baseline should stay under this
+};
+
+struct CounterGoal {
+    std::string title;
+    std::string benchmark;  // the benchmark's full name
+    std::string counter;
+    std::string unit;                // printed after the figure and the bound
+    double bound = 0;                // the figure should stay within this
+    std::string boundCounter;        // when set, the bound is this counter of the same benchmark
+    bool boundIncluded = false;      // true: no more than the bound; false: under it
+    std::vector<std::string> shown;  // further counters of the benchmark, shown with the figure
 };
 
 // Registers a comparison; gives a value so that a benchmark file can register at static
 // initialisation, next to its BENCHMARK registrations.
 int AddComparison(Comparison comparison);
 
-// Prints each registered comparison whose benchmarks both ran, from their real times per
-// iteration in seconds.
-void PrintComparisons(const std::map<std::string, double>& secondsPerIteration);
+// Registers a counter's goal, as AddComparison does.
+int AddCounterGoal(CounterGoal goal);
+
+// Prints, in the order registered, each goal whose benchmarks ran without error: its figure, its
+// bound and whether the bound is met.
+void PrintGoals(const BenchmarkResults& results);
