@@ -82,17 +82,11 @@ void ReadTexts(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.size()));
 }
 
-double OurNumberPrefix(const std::string& text) {
-    return NumberPrefix(text);
-}
+double OurNumberPrefix(const std::string& text) { return NumberPrefix(text); }
 
-void NumberPrefixTexts(benchmark::State& state) {
-    ReadTexts<OurNumberPrefix>(state);
-}
+void NumberPrefixTexts(benchmark::State& state) { ReadTexts<OurNumberPrefix>(state); }
 
-void FromCharsTexts(benchmark::State& state) {
-    ReadTexts<FromChars>(state);
-}
+void FromCharsTexts(benchmark::State& state) { ReadTexts<FromChars>(state); }
 
 BENCHMARK(NumberPrefixTexts)->MinTime(0.5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FromCharsTexts)->MinTime(0.5)->Unit(benchmark::kMicrosecond);
