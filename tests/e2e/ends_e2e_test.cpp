@@ -154,6 +154,21 @@ void ReachConfirmation(PtySession& session) {
     ASSERT_TRUE(session.WaitQuiet());
 }
 
+// On the terminal, a pass rejected with n and then an accepted one append exactly one line.
+TEST(PointsFile, RejectedThenAcceptedPassAppendsOneLine) {
+    PtySession session;
+    ReachConfirmation(session);
+    session.Type("n");
+    ReachConfirmation(session);
+    session.Type("y");
+    int status = session.WaitExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(session.RowText(17), "Adding to POINTS.CTL...Done");
+    EXPECT_EQ(FileText((session.Directory() / "POINTS.CTL").string()),
+              "Joe,D:\\OUT\\00020003.HLO\r\n");
+}
+
 // A run-time error with both streams on the terminal: POINTS.CTL cannot be opened. The report
 // follows "Adding to POINTS.CTL..." on the next row, then an empty row and the exit key prompt.
 TEST(RunErrorReport, FileErrorOnTheTerminalWaitsForTheExitKey) {
