@@ -181,10 +181,10 @@ void RemoveChannel(Console& console, const FileChannel* channel) {
     Fail(error, where);
 }
 
-void PutBytes(Console& console, FileChannel& channel, std::string_view bytes) {
+void PutBytes(Console& console, FileChannel& channel, std::string_view bytes, SourceSite where) {
     for (char byte : bytes) {
         if (int error = channel.Put(console.files, static_cast<std::uint8_t>(byte))) {
-            FailChannel(console, channel, error, SourceSite::Here());
+            FailChannel(console, channel, error, where);
         }
     }
 }
@@ -330,19 +330,19 @@ void SelectChannel(Console& console, int number, SourceSite where) {
     console.channels.selected = number;
 }
 
-void PrintToChannel(Console& console, const Text& text, Ending ending) {
+void PrintToChannel(Console& console, const Text& text, Ending ending, SourceSite where) {
     FileChannel* channel = FindChannel(console, console.channels.selected);
     if (channel == nullptr) {
-        RunError(ErrorNumber::BadFileNameOrNumber);
+        RunError(ErrorNumber::BadFileNameOrNumber, where);
     }
-    PutBytes(console, *channel, text);
+    PutBytes(console, *channel, text, where);
     if (ending == Ending::LineEnd) {
-        PutBytes(console, *channel, "\r\n");
+        PutBytes(console, *channel, "\r\n", where);
         console.channels.selected = 0;
     } else if (ending == Ending::NextZone) {
         // A channel has no line width, so the next zone is always reached.
         int blanks = kZoneWidth - channel->Column() % kZoneWidth;
-        PutBytes(console, *channel, std::string(static_cast<std::size_t>(blanks), ' '));
+        PutBytes(console, *channel, std::string(static_cast<std::size_t>(blanks), ' '), where);
     }
 }
 

@@ -76,7 +76,7 @@ void SelectChannel(Console& console, int number, SourceSite where = SourceSite::
 
 // Writes one text item to the selected channel; a LineEnd item returns output to the screen. A
 // failed write puts the file back, closes it and raises the error its cause maps to.
-void PrintToChannel(Console& console, const Text& text, Ending ending);
+void PrintToChannel(Console& console, const Text& text, Ending ending, SourceSite where);
 
 // Writes what the channel's buffer holds, syncs and closes it; nothing when it is not open. A
 // failure puts the file back and raises the error its cause maps to.

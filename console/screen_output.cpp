@@ -95,9 +95,9 @@ void SetColor(Console& console, int foreground) {
         (state.foreground >= 16 ? 0x80 : 0) + (state.background % 8) * 16 + state.foreground % 16);
 }
 
-void PrintText(Console& console, const Text& text, Ending ending) {
+void PrintText(Console& console, const Text& text, Ending ending, SourceSite where) {
     if (console.channels.selected != 0) {
-        PrintToChannel(console, text, ending);
+        PrintToChannel(console, text, ending, where);
     } else if (console.state.outputRedirected) {
         PrintRedirected(console, text, ending);
     } else {

@@ -17,8 +17,9 @@ void ClearScreen(Console& console);
 void SetColor(Console& console, int foreground);
 
 // Writes one text item with its ending to the screen, the redirected standard output or, while
-// one is selected, the file channel.
-void PrintText(Console& console, const Text& text, Ending ending);
+// one is selected, the file channel, whose failures are reported at the caller's place.
+void PrintText(Console& console, const Text& text, Ending ending,
+               SourceSite where = SourceSite::Here());
 
 // Shows the soft-key line on the bottom row if it is hidden, hides it if it is shown.
 void ToggleSoftKeyLine(Console& console);

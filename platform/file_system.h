@@ -24,7 +24,7 @@ class FileSystem {
 public:
     virtual ~FileSystem() = default;
 
-    // Makes name into a full path against the current directory; an error when the current
+    // The path by which name is opened in the current directory; an error when the current
     // directory cannot be found out.
     virtual FileResult FullPath(const std::string& name, std::string& path) = 0;
 
@@ -54,8 +54,9 @@ public:
     // Passes everything written so far to stable storage.
     virtual FileResult Sync(int handle) = 0;
 
-    // Takes the advisory exclusive lock of the open file, waiting while another holder has it;
-    // it binds only programs that ask for it too, and ends when the file's last handle closes.
+    // Takes the advisory exclusive lock of the open file, waiting a few seconds at most while
+    // another holder has it (then EWOULDBLOCK); it binds only programs that ask for it too, and
+    // ends when the file's last handle closes.
     virtual FileResult Lock(int handle) = 0;
 
     // A second handle on the same open file: it shares the file position and the lock.

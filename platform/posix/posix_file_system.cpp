@@ -4,10 +4,11 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
+#include <cstdlib>
 
 namespace {
 
@@ -27,22 +28,24 @@ FileResult Retried(Call call) {
 
 }  // namespace
 
-PosixFileSystem::PosixFileSystem() { signal(SIGXFSZ, SIG_IGN); }
+PosixFileSystem::PosixFileSystem(int lockWaitMs) : lockWaitMs_(lockWaitMs) {
+    signal(SIGXFSZ, SIG_IGN);
+}
 
 FileResult PosixFileSystem::FullPath(const std::string& name, std::string& path) {
     if (!name.empty() && name.front() == '/') {
         path = name;
         return {};
     }
-    char directory[PATH_MAX];
-    if (getcwd(directory, sizeof directory) == nullptr) {
+    // Only whether the current directory can be found out matters: the name is opened relative
+    // to it, which has no length limit and names the directory as it is at the open.
+    // A path too long to give back still names a directory that exists.
+    char* directory = getcwd(nullptr, 0);
+    if (directory == nullptr && errno != ENAMETOOLONG && errno != ERANGE) {
         return FileResult{0, errno};
     }
-    path = directory;
-    if (path.back() != '/') {
-        path += '/';
-    }
-    path += name;
+    std::free(directory);
+    path = name;
     return {};
 }
 
@@ -90,7 +93,15 @@ FileResult PosixFileSystem::Sync(int handle) {
 }
 
 FileResult PosixFileSystem::Lock(int handle) {
-    return Retried([&] { return flock(handle, LOCK_EX); });
+    constexpr int kPauseMs = 10;
+    constexpr timespec kPause{0, kPauseMs * 1'000'000};
+    for (int waited = 0;; waited += kPauseMs) {
+        FileResult locked = Retried([&] { return flock(handle, LOCK_EX | LOCK_NB); });
+        if (locked.error != EWOULDBLOCK || waited >= lockWaitMs_) {
+            return locked;
+        }
+        nanosleep(&kPause, nullptr);
+    }
 }
 
 FileResult PosixFileSystem::Duplicate(int handle) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console/run_error.h"
 #include "console/screen_output.h"
 #include "fakes/fake_terminal.h"
 
@@ -257,6 +258,23 @@ TEST(OpenForAppend, FaultsLeaveTheFileAsItWas) {
         EXPECT_EQ(terminal->files.Contents(kPath), c.before);
         EXPECT_EQ(terminal->files.OpenHandles(), 0);
     }
+}
+
+// A full buffer that cannot be written is reported at the PrintText call that filled it.
+TEST(PrintToChannel, FailedWriteIsReportedAtTheCallersPlace) {
+    auto terminal = Redirected("");
+    terminal->files.spaceLeft = 0;
+    SourceSite before;
+    int status = terminal->Run([&](Console& console) {
+        OpenForAppend(console, "POINTS.CTL", 1);
+        SelectChannel(console, 1);
+        before = SourceSite::Here();
+        PrintText(console, std::string(600, 'n'), Ending::LineEnd);
+        EndProgram();
+    });
+    EXPECT_EQ(status, 61);
+    EXPECT_EQ(terminal->streams.output,
+              ErrorReport(61, CallSiteOf(SourceSite{before.file, before.line + 1})));
 }
 
 }  // namespace

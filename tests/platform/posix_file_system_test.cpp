@@ -1,0 +1,76 @@
+// The POSIX file system where the program depends on the machine: a lock that another program
+// keeps, and a current directory too deep to name in a fixed buffer.
+#include "platform/posix/posix_file_system.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ScratchDirectory {
+    ScratchDirectory()
+        : path(fs::temp_directory_path() / ("tvrnk-fs-" + std::to_string(getpid()))) {
+        fs::create_directories(path);
+    }
+    ~ScratchDirectory() { fs::remove_all(path); }
+    fs::path path;
+};
+
+TEST(PosixFileSystemLock, GivesUpOnALockThatAnotherHolderKeeps) {
+    ScratchDirectory scratch;
+    std::string file = (scratch.path / "POINTS.CTL").string();
+    int holder = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+
+    PosixFileSystem files(50);
+    FileResult opened = files.Open(file, OpenMode::ReadWrite);
+    ASSERT_TRUE(opened.Ok());
+    int handle = static_cast<int>(opened.value);
+    EXPECT_EQ(files.Lock(handle).error, EWOULDBLOCK);
+
+    close(holder);
+    EXPECT_TRUE(files.Lock(handle).Ok());
+    files.Close(handle);
+}
+
+// The directories are made and removed by changing into them one at a time: their full path is
+// longer than any path a call may be given.
+TEST(PosixFileSystemFullPath, WorksInADirectoryDeeperThanPathMax) {
+    ScratchDirectory scratch;
+    fs::path before = fs::current_path();
+    ASSERT_EQ(chdir(scratch.path.c_str()), 0);
+    const std::string level(200, 'd');
+    constexpr int kLevels = 22;  // 22 * 201 bytes: beyond the 4096 of PATH_MAX
+    for (int i = 0; i < kLevels; ++i) {
+        ASSERT_EQ(mkdir(level.c_str(), 0755), 0);
+        ASSERT_EQ(chdir(level.c_str()), 0);
+    }
+
+    PosixFileSystem files;
+    std::string path;
+    FileResult found = files.FullPath("POINTS.CTL", path);
+    FileResult created = found.Ok() ? files.Create(path) : found;
+    bool exists = access("POINTS.CTL", F_OK) == 0;
+
+    unlink("POINTS.CTL");
+    for (int i = 0; i < kLevels; ++i) {
+        ASSERT_EQ(chdir(".."), 0);
+        rmdir(level.c_str());
+    }
+    ASSERT_EQ(chdir(before.c_str()), 0);
+    EXPECT_TRUE(found.Ok()) << found.error;
+    EXPECT_TRUE(created.Ok()) << created.error;
+    EXPECT_TRUE(exists);
+}
+
+}  // namespace
