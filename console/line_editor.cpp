@@ -147,6 +147,10 @@ Text LineEditor::Edit(SourceSite where) {
             MoveTo(text_.size());
             RunError(ErrorNumber::InputPastEndOfFile, where);
         }
+        if (key->type == KeyEvent::Type::Extended &&
+            ClassifyExtendedKey(key->code) == ExtendedKeyKind::Unknown) {
+            continue;  // discarded as it is read: it does not even end the group being typed
+        }
         Action action = ActionOf(*key);
         if (action == Action::Type) {
             if (group_.size() == kGroupSize) {
@@ -166,6 +170,7 @@ Text LineEditor::Edit(SourceSite where) {
 // of the input is no key.
 std::optional<KeyEvent> LineEditor::NextKey() {
     if (console_.state.inputRedirected) {
+        console_.screen.Flush();  // the read may wait: what was written so far is shown first
         int byte = console_.streams.ReadInputByte();
         if (byte < 0) {
             return std::nullopt;

@@ -12,6 +12,7 @@ namespace {
 constexpr int kPollWaitMs = 100;
 
 Text PollRedirectedInput(Console& console) {
+    console.screen.Flush();  // the read may wait: the summary is shown first
     int byte = console.streams.ReadInputByte();
     if (byte < 0) {
         EndProgram();

@@ -149,6 +149,13 @@ TEST_F(LineEditorTest, TypedAheadGroupThatPassesTheLimitIsRefusedWhole) {
     }
 }
 
+// A key the program does not know (Alt-Home, 97h) is dropped as it is read, so the characters on
+// both sides of it form one group: here one of 16 that would pass the limit and is refused whole.
+TEST_F(LineEditorTest, UnknownExtendedKeyDoesNotEndTheGroup) {
+    EXPECT_EQ(Edit(Text(250, 'x') + "abc{x97}def"), Text(240, 'x'));
+    EXPECT_EQ(screen().bells, 1);
+}
+
 TEST_F(LineEditorTest, FullLineRefusesOnlyWhatWouldLengthenIt) {
     struct Case {
         std::string_view later;

@@ -1,7 +1,9 @@
 // The program's ends on a pseudo-terminal: the error report and the break with their rows, the
 // exit key prompt, the exit status, and the terminal as each end leaves it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,6 +77,25 @@ TEST(RunErrorReport, InputPastEndOfFileFollowsTheTypedText) {
         ExpectTerminalPutBack(session);
         std::remove(input.c_str());
     }
+}
+
+// Input from a pipe that has sent nothing yet: the screen already shows the question, and the
+// answer's echo, before the program waits for the next bytes.
+TEST(RedirectedInput, ScreenIsShownWhileTheProgramWaitsForBytes) {
+    std::string fifo = TestFile("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    PtySession session(PtySession::Options{fifo, "", 25, 80});
+    int writer = open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    EXPECT_TRUE(session.WaitForRow(4, kNameQuestion)) << session.RowText(4);
+    ASSERT_EQ(write(writer, "Joe\r", 4), 4);
+    EXPECT_TRUE(session.WaitForRow(6, " Please enter Joe's address. IE 1:234/56.7"))
+        << session.RowText(6);
+    close(writer);
+    int status = session.WaitExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), kInputPastEndOfFile);
+    std::remove(fifo.c_str());
 }
 
 // Both streams redirected: the report is the last line of standard output, byte for byte, with
