@@ -6,6 +6,7 @@
 #include <locale.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -49,6 +50,19 @@ bool LocaleIsUtf8() {
     return false;
 }
 
+// A standard stream that was closed is opened on /dev/null, so that no file the program opens
+// takes its number: closed input then reads as empty, closed output takes what is written.
+void OpenMissingStandardFds() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            int opened = open("/dev/null", O_RDWR | O_NOCTTY);
+            if (opened != fd && opened >= 0) {
+                close(opened);
+            }
+        }
+    }
+}
+
 bool OnLinuxConsole() {
     const char* term = std::getenv("TERM");
     return term != nullptr && std::string_view(term).starts_with("linux");
@@ -70,11 +84,18 @@ struct PosixPlatform::Parts {
 };
 
 PosixPlatform::Parts::Parts() {
+    OpenMissingStandardFds();
     InstallTerminalSignals();
     bool inputIsConsole = streams.InputIsConsole();
     int screenFd = 1;
     if (!streams.OutputIsConsole()) {
         ttyFd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (!inputIsConsole && ttyFd >= 0 && tcgetpgrp(ttyFd) != getpgrp()) {
+            // A scripted run in the background needs nothing of the terminal, and setting its
+            // modes from there would stop the job.
+            close(ttyFd);
+            ttyFd = -1;
+        }
         screenFd = ttyFd;
     }
     int keyFd = inputIsConsole ? 0 : ttyFd;

@@ -47,7 +47,9 @@ struct SignalState {
 
 SignalState state;
 
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+// SIGPIPE too: a reader of standard output that went away ends the program, terminal put back.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT,
+                               SIGSEGV, SIGBUS, SIGFPE,  SIGILL};
 
 void Wake() {
     if (state.wakeWrite >= 0) {
@@ -167,8 +169,8 @@ void InstallTerminalSignals() {
     state.installed = true;
     MakeWakePipe();
     for (int signalNumber : kEndSignals) {
-        bool fromOutside =
-            signalNumber == SIGTERM || signalNumber == SIGHUP || signalNumber == SIGQUIT;
+        bool fromOutside = signalNumber == SIGTERM || signalNumber == SIGHUP ||
+                           signalNumber == SIGQUIT || signalNumber == SIGPIPE;
         Install(signalNumber, EndBySignal, fromOutside);
     }
     Install(SIGWINCH, OnScreenChange, false);

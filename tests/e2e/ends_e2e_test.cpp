@@ -98,6 +98,24 @@ TEST(RedirectedInput, ScreenIsShownWhileTheProgramWaitsForBytes) {
     std::remove(fifo.c_str());
 }
 
+// Standard output to a reader that goes away: the program ends by SIGPIPE, terminal put back.
+TEST(RedirectedOutput, ReaderGoneEndsTheProgramWithTheTerminalPutBack) {
+    std::string fifo = TestFile("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int reader =
+        open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // the program's only reader
+    ASSERT_GE(reader, 0);
+    PtySession session(PtySession::Options{"", fifo, 25, 80});
+    ASSERT_TRUE(session.WaitQuiet(100));
+    close(reader);
+    session.Type("Joe\r");
+    int status = session.WaitExit();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+    ExpectTerminalPutBack(session);
+    std::remove(fifo.c_str());
+}
+
 // Both streams redirected: the report is the last line of standard output, byte for byte, with
 // the same call site as on the terminal.
 TEST(RunErrorReport, RedirectedOutputGetsTheSameReport) {

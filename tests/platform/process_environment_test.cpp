@@ -1,0 +1,116 @@
+// The program started the ways a shell can start it: with standard input closed, and as a
+// scripted job in the background of a terminal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ScratchDirectory {
+    ScratchDirectory()
+        : path(fs::temp_directory_path() /
+               ("tvrnk-env-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+        fs::create_directories(path);
+    }
+    ~ScratchDirectory() { fs::remove_all(path); }
+    fs::path path;
+};
+
+std::string FileText(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Waits for the child up to a deadline; the waitpid status, or -1 (the child is then killed).
+int WaitWithDeadline(pid_t pid, std::chrono::milliseconds deadline) {
+    auto end = std::chrono::steady_clock::now() + deadline;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        if (waitpid(pid, &status, WNOHANG | WUNTRACED) == pid) {
+            if (WIFSTOPPED(status)) {
+                break;
+            }
+            return status;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+TEST(ClosedStandardInput, ReadsAsTheEndOfTheInput) {
+    ScratchDirectory scratch;
+    fs::path output = scratch.path / "output";
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        chdir(scratch.path.c_str());
+        int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        close(out);
+        close(0);
+        setsid();  // no controlling terminal: the screen is a grid in memory
+        execl(TVRNK_BINARY, TVRNK_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = WaitWithDeadline(pid, std::chrono::seconds(10));
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 62);
+    EXPECT_NE(FileText(output).find("Input past end of file in module POINTS   at address "),
+              std::string::npos)
+        << FileText(output);
+}
+
+// A job in a process group of its own is in the terminal's background; with both streams
+// redirected it must run to its end instead of being stopped for touching the terminal.
+TEST(BackgroundJob, ScriptedRunCompletesWithoutStopping) {
+    ScratchDirectory scratch;
+    fs::path input = scratch.path / "answers";
+    std::ofstream(input, std::ios::binary) << "Joe\r1:234/56\rd:\\out\ry";
+    int master = -1;
+    pid_t leader = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(leader, 0);
+    if (leader == 0) {
+        pid_t job = fork();
+        if (job == 0) {
+            setpgid(0, 0);
+            chdir(scratch.path.c_str());
+            int in = open(input.c_str(), O_RDONLY);
+            int out = open("output", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(in, 0);
+            dup2(out, 1);
+            execl(TVRNK_BINARY, TVRNK_BINARY, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // The leader stays in the foreground and reports how the job ended.
+        int status = WaitWithDeadline(job, std::chrono::seconds(10));
+        _exit(status == -1 ? 100 : (WIFEXITED(status) ? WEXITSTATUS(status) : 101));
+    }
+    std::thread drain([master] {
+        char buffer[256];
+        while (read(master, buffer, sizeof buffer) > 0) {
+        }
+    });
+    int status = WaitWithDeadline(leader, std::chrono::seconds(15));
+    close(master);
+    drain.join();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "100: the job was stopped or hung";
+    EXPECT_EQ(FileText(scratch.path / "POINTS.CTL"), "Joe,D:\\OUT\\00EA0038.HLO\r\n");
+}
+
+}  // namespace
