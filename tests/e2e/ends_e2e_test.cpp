@@ -231,6 +231,37 @@ TEST(RunErrorReport, FileErrorOnTheTerminalWaitsForTheExitKey) {
     ExpectTerminalPutBack(session);
 }
 
+// On a 24-row window the exit key prompt lands on the grid's bottom row, below the window: the
+// terminal then shows the rows that end at the cursor, so the report and the prompt are seen.
+TEST(RunErrorReport, ExitKeyPromptIsSeenOnA24RowWindow) {
+    PtySession session(PtySession::Options{"", "", 24, 80});
+    std::filesystem::create_directory(session.Directory() / "POINTS.CTL");
+    ASSERT_TRUE(session.WaitForRow(4, kNameQuestion));
+    for (int refused = 0; refused < 3; ++refused) {
+        session.Type("a,b\r");
+        ASSERT_TRUE(session.WaitForRow(7 + 3 * refused, kNameQuestion));
+    }
+    session.Type("Joe\r");
+    ASSERT_TRUE(session.WaitForRow(16, "?"));
+    session.Type("1:2/3\r");
+    ASSERT_TRUE(session.WaitForRow(18, kOutboundQuestion));
+    session.Type("d:\\out\r");
+    ASSERT_TRUE(session.WaitForRow(23, "Is this OK? [Y/n]"));
+    session.Type("y");
+    ASSERT_TRUE(session.WaitForRow(24, kExitKeyPrompt)) << session.RowText(24);
+    EXPECT_EQ(session.RowText(21), "Adding to POINTS.CTL...");
+    EXPECT_TRUE(std::regex_match(
+        session.RowText(22),
+        std::regex("Path/File access error in module POINTS   at address [0-9A-F]{4}:[0-9A-F]{4}")))
+        << session.RowText(22);
+    EXPECT_EQ(session.RowText(23), "");
+    ASSERT_TRUE(session.WaitQuiet(200));
+    session.Type("x");
+    int status = session.WaitExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 75);
+}
+
 // The ends not covered with the screen: a confirmed pass, and signals in each of the two waits,
 // the line editor's (underline cursor) and the confirmation's (cursor hidden).
 TEST(EveryEnd, PutsTheTerminalBack) {
