@@ -6,7 +6,14 @@
 
 #include "platform/posix/posix_signals.h"
 
-void PosixProcess::SetSystemBreakHandling(bool on) { CatchBreakSignal(!on); }
+// Given back at the very end: the terminal is put back first, so that a break from then on ends
+// the process with the terminal as it was found.
+void PosixProcess::SetSystemBreakHandling(bool on) {
+    if (on) {
+        RestoreTerminal();
+    }
+    CatchBreakSignal(!on);
+}
 
 void PosixProcess::Sleep(int milliseconds) {
     timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000};

@@ -240,6 +240,17 @@ void SetRestoreBytes(std::string_view bytes) {
 void MarkTerminalGone() { state.terminalGone = 1; }
 
 void RestoreTerminal() {
+    // The ending signals wait while the terminal is put back: one arriving half-way would find
+    // the work marked done and end the process with the terminal half restored.
+    sigset_t ending;
+    sigset_t before;
+    sigemptyset(&ending);
+    for (int signalNumber : kEndSignals) {
+        sigaddset(&ending, signalNumber);
+    }
+    sigaddset(&ending, SIGINT);
+    sigprocmask(SIG_BLOCK, &ending, &before);
     WriteRestoreBytes();
     RestoreModes();
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
