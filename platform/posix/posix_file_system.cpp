@@ -94,7 +94,7 @@ FileResult PosixFileSystem::Sync(int handle) {
 
 FileResult PosixFileSystem::Lock(int handle) {
     constexpr int kPauseMs = 10;
-    constexpr timespec kPause{0, kPauseMs * 1'000'000};
+    constexpr timespec kPause{0, static_cast<long>(kPauseMs) * 1'000'000};
     for (int waited = 0;; waited += kPauseMs) {
         FileResult locked = Retried([&] { return flock(handle, LOCK_EX | LOCK_NB); });
         if (locked.error != EWOULDBLOCK || waited >= lockWaitMs_) {
