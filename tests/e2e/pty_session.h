@@ -11,6 +11,9 @@
 #include <string>
 #include <string_view>
 
+// Appends the UTF-8 form of code point c.
+void AppendUtf8(char32_t c, std::string& out);
+
 class PtySession {
 public:
     struct Options {

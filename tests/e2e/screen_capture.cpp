@@ -40,19 +40,6 @@ constexpr Step kRegistration[] = {
     {15, "Is this OK? [Y/n]", "y"},
 };
 
-void AppendUtf8(char32_t c, std::string& out) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 std::string Hex(VTermColor colour, const VTermScreen* screen) {
     vterm_screen_convert_color_to_rgb(screen, &colour);
     char text[8];
