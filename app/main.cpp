@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "app/command_line.h"
 #include "console/console.h"
 #include "console/run_error.h"
 #include "console/termination.h"
@@ -33,7 +34,12 @@ int Run(PosixPlatform& platform) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+    // Answered before the platform exists, so --help and --version never touch the terminal.
+    auto request = ReadCommandLine({argv, static_cast<std::size_t>(argc)});
+    if (request != CommandLineRequest::RunDialogue) {
+        return AnswerCommandLine(request);
+    }
     try {
         PosixPlatform platform;
         return Run(platform);

@@ -1,0 +1,80 @@
+// The answers to --help and --version, written to standard output before the terminal is set up.
+#include "app/command_line.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kHelp =
+    "Usage: tvrnk [OPTION]... [ARGUMENT]...\n"
+    "Register one bulletin-board user as an FTN point: ask for the user's name, FTN\n"
+    "address and the mailer's main outbound directory, show the hold flow file\n"
+    "derived from them and, once confirmed, append the user to POINTS.CTL in the\n"
+    "current directory.\n"
+    "\n"
+    "  -h, --help     display this help and exit\n"
+    "  -V, --version  output version information and exit\n"
+    "\n"
+    "Any other argument, such as a node number or a drop file name passed by a\n"
+    "board's menu, is ignored.\n"
+    "\n"
+    "The manual page, man tvrnk, describes the dialogue, the editing keys, scripted\n"
+    "use and the exit status.\n"
+    "\n"
+    "Report bugs to: maintainers@users.noreply.example\n";
+
+constexpr std::string_view kVersionNotice =
+    "Copyright (C) 2026 the tvrnk authors\n"
+    "License MIT: <https://opensource.org/license/mit>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t written = write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+}  // namespace
+
+CommandLineRequest ReadCommandLine(std::span<const char* const> arguments) {
+    for (std::string_view argument : arguments.subspan(arguments.empty() ? 0 : 1)) {
+        if (argument == "--") {
+            break;
+        }
+        if (argument == "-h" || argument == "--help") {
+            return CommandLineRequest::ShowHelp;
+        }
+        if (argument == "-V" || argument == "--version") {
+            return CommandLineRequest::ShowVersion;
+        }
+    }
+    return CommandLineRequest::RunDialogue;
+}
+
+std::string HelpText() { return std::string(kHelp); }
+
+std::string VersionText() { return "tvrnk " TVRNK_VERSION "\n" + std::string(kVersionNotice); }
+
+int AnswerCommandLine(CommandLineRequest request) {
+    std::string text = request == CommandLineRequest::ShowVersion ? VersionText() : HelpText();
+    if (WriteAll(STDOUT_FILENO, text)) {
+        return 0;
+    }
+    int error = errno;
+    std::string message = std::string("tvrnk: write error: ") + std::strerror(error) + "\n";
+    [[maybe_unused]] bool reported = WriteAll(STDERR_FILENO, message);
+    return 1;
+}
