@@ -17,6 +17,6 @@ std::string HelpText();
 // The version text; its first line is the program's name and its version.
 std::string VersionText();
 
-// Writes the text ShowHelp or ShowVersion asks for to standard output: the exit status, 0, or 1 after a
-// message on standard error when the text could not be written.
+// Writes the text ShowHelp or ShowVersion asks for to standard output: the exit status, 0, or 1
+// after a message on standard error when the text could not be written.
 int AnswerCommandLine(CommandLineRequest request);

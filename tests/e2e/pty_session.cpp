@@ -73,7 +73,12 @@ int ColourIndex(const VTermColor& colour) {
     }
     setenv("TERM", "xterm-256color", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
-    execl(TVRNK_BINARY, TVRNK_BINARY, static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(TVRNK_BINARY)};
+    for (const auto& argument : options.arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    execv(TVRNK_BINARY, argv.data());
     _exit(127);
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Appends the UTF-8 form of code point c.
 void AppendUtf8(char32_t c, std::string& out);
@@ -21,7 +22,8 @@ public:
         std::string outputFile;  // when set, its standard output goes to this file
         int rows = 25;
         int columns = 80;
-        bool hangupIgnored = false;  // started with SIGHUP ignored, as nohup does
+        bool hangupIgnored = false;            // started with SIGHUP ignored, as nohup does
+        std::vector<std::string> arguments{};  // passed after the program's name
     };
 
     // Starts the program in a fresh directory of its own, on a new terminal that is its
