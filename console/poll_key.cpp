@@ -1,7 +1,7 @@
 // The key poll: one key, if one is waiting, as a short text; nothing is written or shown.
 #include "console/poll_key.h"
 
-#include "console/line_editor.h"
+#include "console/extended_key_kind.h"
 #include "console/termination.h"
 
 namespace {

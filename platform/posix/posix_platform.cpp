@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/memory_screen.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_process.h"
 #include "platform/posix/posix_signals.h"
@@ -21,6 +20,7 @@
 #include "platform/posix/raw_mode.h"
 #include "platform/posix/terminal_keyboard.h"
 #include "platform/posix/terminal_screen.h"
+#include "platform/terminal/memory_screen.h"
 
 namespace {
 

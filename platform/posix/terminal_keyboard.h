@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/keyboard.h"
-#include "platform/posix/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 #include "platform/text_screen.h"
 
 class TerminalKeyboard : public Keyboard {

@@ -23,9 +23,9 @@
 #include "console/screen_output.h"
 #include "console/termination.h"
 #include "fakes/fake_terminal.h"
-#include "platform/posix/cell_encoder.h"
-#include "platform/posix/cp437.h"
-#include "platform/posix/key_decoder.h"
+#include "platform/terminal/cell_encoder.h"
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/key_decoder.h"
 
 namespace {
 
@@ -561,7 +561,7 @@ private:
                 TakeBells();
             } else {
                 // The input has run out: Enter ends the last line.
-                keyboard_.keys.push_back(CharacterKey(0x0D));
+                keyboard_.keys.push_back(CharacterKey(PcChar::Enter));
                 ended_ = true;
                 return;
             }
