@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const Termination& end) {
         // The program's specified end for a number it cannot take.
-        bool expected = end.kind == Termination::Kind::Error &&
-                        (end.number == static_cast<int>(ErrorNumber::Overflow) ||
-                         end.number == static_cast<int>(ErrorNumber::TypeMismatch));
+        bool expected =
+            end.kind == Termination::Kind::Error &&
+            (end.error == ErrorNumber::Overflow || end.error == ErrorNumber::TypeMismatch);
         if (!expected) {
             std::abort();
         }
