@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     } catch (const Termination& end) {
-        // The program's specified end for a number it cannot take.
+        // A number the program cannot take ends it with Overflow or Type mismatch, nothing else.
         bool expected =
             end.kind == Termination::Kind::Error &&
             (end.error == ErrorNumber::Overflow || end.error == ErrorNumber::TypeMismatch);
