@@ -75,6 +75,26 @@ public:
         encoder_.Forget();
     }
 
+    void PutCell(int row, int column, Cell cell) override {
+        FakeScreen::PutCell(row, column, cell);
+        changed_ = true;
+    }
+    void BlankRows(int top, int bottom, std::uint8_t attribute) override {
+        FakeScreen::BlankRows(top, bottom, attribute);
+        changed_ = true;
+    }
+    void SetCursor(int row, int column) override {
+        FakeScreen::SetCursor(row, column);
+        changed_ = true;
+    }
+    void SetCursorVisible(bool visible) override {
+        FakeScreen::SetCursorVisible(visible);
+        changed_ = true;
+    }
+    void SetCursorShape(CursorShape shape) override {
+        FakeScreen::SetCursorShape(shape);
+        changed_ = true;
+    }
     void ScrollUp(int top, int bottom, std::uint8_t attribute) override {
         FakeScreen::ScrollUp(top, bottom, attribute);
         encoder_.ScrollUp(top, bottom, attribute, pending_);
@@ -84,8 +104,14 @@ public:
         ++bells;
         pending_ += '\a';
     }
+    // The console shows the screen before every key it reads, typed ahead or not: a flush with
+    // nothing new since the last one is not encoded again, or the run would spend itself there.
     void Flush() override {
         ++flushes;
+        if (!changed_ && pending_.empty()) {
+            return;
+        }
+        changed_ = false;
         encoder_.Encode(*this, pending_);
         terminal_.Play(pending_);
         pending_.clear();
@@ -99,6 +125,7 @@ private:
     CellEncoder encoder_;
     TerminalModel terminal_;
     std::string pending_;
+    bool changed_ = true;
 };
 
 constexpr std::string_view kPrompt = "Enter the users name AS it appears on the BBS? ";
