@@ -13,8 +13,8 @@
 #include "console/file_channel.h"
 #include "console/screen_output.h"
 #include "console/termination.h"
-#include "platform/memory_screen.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/terminal/memory_screen.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 class NoKeyboard : public Keyboard {
 public:
     bool KeyWaiting() override { return false; }
-    KeyEvent ReadKey() override { return CharacterKey(0x1B); }
+    KeyEvent ReadKey() override { return CharacterKey(PcChar::Esc); }
     bool WaitForKey(int) override { return false; }
     void DiscardTypeAhead() override {}
 };
@@ -61,7 +61,8 @@ void AppendLine(benchmark::State& state) {
                       Ending::LineEnd);
             CloseChannel(console, 1);
         } catch (const Termination& end) {
-            state.SkipWithError(("run-time error " + std::to_string(end.number)).c_str());
+            state.SkipWithError(
+                ("run-time error " + std::to_string(static_cast<int>(end.error))).c_str());
             break;
         }
         state.PauseTiming();

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <array>
 
+#include "console/extended_key_kind.h"
+#include "console/key_wait.h"
 #include "console/run_error.h"
 #include "console/screen_output.h"
+#include "console/std_output.h"
 #include "console/termination.h"
 
 namespace {
@@ -15,57 +18,11 @@ namespace {
 constexpr std::size_t kGroupSize = 16;
 constexpr int kTabWidth = 8;
 
-struct CodeRange {
-    std::uint8_t first;
-    std::uint8_t last;
-};
-
-constexpr std::array<CodeRange, 2> kFunctionKeys{{{0x3B, 0x44}, {0x85, 0x86}}};
-
-constexpr std::array<std::uint8_t, 9> kEditingKeys{0x47, 0x4F, 0x4B, 0x4D, 0x73,
-                                                   0x74, 0x75, 0x52, 0x53};
-
-constexpr std::array<CodeRange, 15> kBellKeys{{
-    {0x48, 0x48},  // Up
-    {0x50, 0x50},  // Down
-    {0x76, 0x77},  // Ctrl-PgDn, Ctrl-Home
-    {0x10, 0x19},  // Alt-Q to Alt-P
-    {0x1E, 0x26},  // Alt-A to Alt-L
-    {0x2C, 0x32},  // Alt-Z to Alt-M
-    {0x78, 0x83},  // Alt-1 to Alt-0, Alt-minus, Alt-equals
-    {0x54, 0x71},  // Shift-, Ctrl- and Alt-F1 to F10
-    {0x87, 0x8C},  // Shift-, Ctrl- and Alt-F11, F12
-    {0x03, 0x03},  // Ctrl-2
-    {0x0F, 0x0F},  // Shift-Tab
-    {0x49, 0x49},  // PgUp
-    {0x51, 0x51},  // PgDn
-    {0x72, 0x72},  // Ctrl-PrtSc
-    {0x84, 0x84},  // Ctrl-PgUp
-}};
-
-bool InRanges(std::uint8_t code, const auto& ranges) {
-    return std::any_of(ranges.begin(), ranges.end(),
-                       [code](CodeRange r) { return code >= r.first && code <= r.last; });
-}
-
 bool IsWordCharacter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
 }  // namespace
-
-ExtendedKeyKind ClassifyExtendedKey(std::uint8_t code) {
-    if (InRanges(code, kFunctionKeys)) {
-        return ExtendedKeyKind::FunctionKey;
-    }
-    if (std::find(kEditingKeys.begin(), kEditingKeys.end(), code) != kEditingKeys.end()) {
-        return ExtendedKeyKind::Editing;
-    }
-    if (InRanges(code, kBellKeys)) {
-        return ExtendedKeyKind::Bell;
-    }
-    return ExtendedKeyKind::Unknown;
-}
 
 enum class LineEditor::Action : std::uint8_t {
     Type,
@@ -89,53 +46,94 @@ enum class LineEditor::Action : std::uint8_t {
     Nothing,
 };
 
+// The control characters' actions; the others are typed. 00h comes only from redirected input:
+// it does nothing but end the group being typed.
+LineEditor::Action LineEditor::ControlAction(std::uint8_t code) {
+    switch (static_cast<PcChar>(code)) {
+        case PcChar::Nul:
+            return Action::Nothing;
+        case PcChar::CtrlB:
+            return Action::WordLeft;
+        case PcChar::CtrlC:
+            return Action::Break;
+        case PcChar::CtrlE:
+            return Action::DeleteToEnd;
+        case PcChar::CtrlF:
+            return Action::WordRight;
+        case PcChar::Backspace:
+            return Action::Backspace;
+        case PcChar::Tab:
+            return Action::Tab;
+        case PcChar::CtrlJ:
+            return Action::InsertOff;
+        case PcChar::CtrlK:
+            return Action::Home;
+        case PcChar::Enter:
+            return Action::Enter;
+        case PcChar::CtrlN:
+            return Action::End;
+        case PcChar::CtrlR:
+            return Action::ToggleInsert;
+        case PcChar::CtrlT:
+            return Action::SoftKeys;
+        case PcChar::CtrlU:
+        case PcChar::Esc:
+            return Action::Clear;
+        case PcChar::CtrlBackslash:
+            return Action::Right;
+        case PcChar::CtrlRightBracket:
+            return Action::Left;
+        case PcChar::CtrlG:
+        case PcChar::CtrlL:
+        case PcChar::CtrlCaret:
+        case PcChar::CtrlUnderscore:
+            return Action::Bell;
+        default:
+            return Action::Type;
+    }
+}
+
+LineEditor::Action LineEditor::ExtendedAction(std::uint8_t code) {
+    switch (static_cast<PcKey>(code)) {
+        case PcKey::Home:
+            return Action::Home;
+        case PcKey::End:
+            return Action::End;
+        case PcKey::Left:
+            return Action::Left;
+        case PcKey::Right:
+            return Action::Right;
+        case PcKey::CtrlLeft:
+            return Action::WordLeft;
+        case PcKey::CtrlRight:
+            return Action::WordRight;
+        case PcKey::CtrlEnd:
+            return Action::DeleteToEnd;
+        case PcKey::Ins:
+            return Action::ToggleInsert;
+        case PcKey::Del:
+            return Action::Delete;
+        default:
+            return ClassifyExtendedKey(code) == ExtendedKeyKind::Bell ? Action::Bell
+                                                                      : Action::Nothing;
+    }
+}
+
 LineEditor::Action LineEditor::ActionOf(KeyEvent key) {
-    using A = Action;
-    // Indexed by the code, 00h to 1Fh. 00h comes only from redirected input: it does nothing but
-    // end the group being typed.
-    static constexpr std::array<A, 0x20> kControlKeys{
-        A::Nothing,      A::Type,  A::WordLeft,  A::Break, A::Type,      A::DeleteToEnd,
-        A::WordRight,    A::Bell,  A::Backspace, A::Tab,   A::InsertOff, A::Home,
-        A::Bell,         A::Enter, A::End,       A::Type,  A::Type,      A::Type,
-        A::ToggleInsert, A::Type,  A::SoftKeys,  A::Clear, A::Type,      A::Type,
-        A::Type,         A::Type,  A::Type,      A::Clear, A::Right,     A::Left,
-        A::Bell,         A::Bell,
-    };
     switch (key.type) {
         case KeyEvent::Type::Break:
-            return A::Break;
+            return Action::Break;
         case KeyEvent::Type::Character:
-            return key.code < kControlKeys.size() ? kControlKeys[key.code] : A::Type;
+            return ControlAction(key.code);
         case KeyEvent::Type::Extended:
             break;
     }
-    switch (key.code) {
-        case 0x47:
-            return A::Home;
-        case 0x4F:
-            return A::End;
-        case 0x4B:
-            return A::Left;
-        case 0x4D:
-            return A::Right;
-        case 0x73:
-            return A::WordLeft;
-        case 0x74:
-            return A::WordRight;
-        case 0x75:
-            return A::DeleteToEnd;
-        case 0x52:
-            return A::ToggleInsert;
-        case 0x53:
-            return A::Delete;
-        default:
-            return ClassifyExtendedKey(key.code) == ExtendedKeyKind::Bell ? A::Bell : A::Nothing;
-    }
+    return ExtendedAction(key.code);
 }
 
 LineEditor::LineEditor(Console& console)
     : console_(console),
-      echo_(!(console.state.inputRedirected && console.state.outputRedirected)),
+      echo_(TypedLineShown(console.state)),
       startRow_(console.state.cursorRow),
       startOffset_(console.state.cursorColumn - 1) {}
 
@@ -170,8 +168,7 @@ Text LineEditor::Edit(SourceSite where) {
 // of the input is no key.
 std::optional<KeyEvent> LineEditor::NextKey() {
     if (console_.state.inputRedirected) {
-        console_.screen.Flush();  // the read may wait: what was written so far is shown first
-        int byte = console_.streams.ReadInputByte();
+        int byte = ShowAndReadInputByte(console_);
         if (byte < 0) {
             return std::nullopt;
         }
@@ -181,7 +178,7 @@ std::optional<KeyEvent> LineEditor::NextKey() {
         PutInGroup();
         return WaitForKey();
     }
-    return console_.keyboard.ReadKey();
+    return ShowAndReadKey(console_);
 }
 
 KeyEvent LineEditor::WaitForKey() {
@@ -189,8 +186,7 @@ KeyEvent LineEditor::WaitForKey() {
     PlaceCursor();  // a bell written to the console may have moved it
     screen.SetCursorShape(insert_ ? CursorShape::HalfBlock : CursorShape::Underline);
     screen.SetCursorVisible(true);
-    screen.Flush();
-    KeyEvent key = console_.keyboard.ReadKey();
+    KeyEvent key = ShowAndReadKey(console_);
     screen.SetCursorVisible(false);
     return key;
 }
@@ -331,8 +327,7 @@ void LineEditor::Enter() {
     std::size_t cursorAtEnter = cursor_;
     MoveTo(text_.size());
     if (console_.state.outputRedirected) {
-        console_.streams.WriteOutput(text_.substr(cursorAtEnter) + text_ + "\r\n");
-        console_.state.redirectedColumn = 1;
+        EndRedirectedLine(console_, text_.substr(cursorAtEnter) + text_);
     }
 }
 

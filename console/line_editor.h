@@ -11,17 +11,6 @@
 
 inline constexpr std::size_t kMaxInputLength = 255;
 
-// What becomes of an extended key code, in the line editor and in the key poll.
-enum class ExtendedKeyKind : std::uint8_t {
-    FunctionKey,  // F1 to F12: no effect in the editor, reported by the poll
-    Editing,      // Home, End, Left, Right, Ctrl-Left, Ctrl-Right, Ctrl-End, Ins, Del
-    Bell,         // known keys without an editing action: the bell in the editor
-    Unknown,      // discarded where it is read, silently
-};
-
-// The kind of an extended key code.
-ExtendedKeyKind ClassifyExtendedKey(std::uint8_t code);
-
 // Edits one InputLine: its text (0 to 255 bytes), its cursor (0 to the text's length) and its
 // insert flag. The text starts empty in overwrite mode at the screen position where the prompt
 // ended.
@@ -42,6 +31,8 @@ private:
     enum class Action : std::uint8_t;
 
     static Action ActionOf(KeyEvent key);
+    static Action ControlAction(std::uint8_t code);
+    static Action ExtendedAction(std::uint8_t code);
     static bool SwitchesInsertOff(Action action);
     std::optional<KeyEvent> NextKey();
     KeyEvent WaitForKey();

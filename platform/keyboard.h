@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/pc_keys.h"
+
 struct KeyEvent {
     enum class Type : std::uint8_t { Character, Extended, Break };
     Type type = Type::Character;
@@ -18,6 +20,8 @@ inline constexpr KeyEvent CharacterKey(std::uint8_t code) {
 inline constexpr KeyEvent ExtendedKey(std::uint8_t code) {
     return {KeyEvent::Type::Extended, code};
 }
+inline constexpr KeyEvent CharacterKey(PcChar character) { return CharacterKey(CodeOf(character)); }
+inline constexpr KeyEvent ExtendedKey(PcKey key) { return ExtendedKey(CodeOf(key)); }
 inline constexpr KeyEvent BreakKey() { return {KeyEvent::Type::Break, 0}; }
 
 class Keyboard {

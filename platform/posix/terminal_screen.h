@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/memory_screen.h"
-#include "platform/posix/cell_encoder.h"
+#include "platform/terminal/cell_encoder.h"
+#include "platform/terminal/memory_screen.h"
 
 class TerminalScreen : public MemoryScreen {
 public:

@@ -105,11 +105,11 @@ TEST_F(LineEditorTest, KeysEditTheLine) {
         {"{Ins}abc{Esc}", "", 0, false, 0},
         {"abc{^U}x", "x", 1, false, 0},
         {"{Ins}ab{^J}", "ab", 2, false, 0},
-        {"{Ins}ab{F1}{F12}{x3C}", "ab", 2, true, 0},
+        {"{Ins}ab{F1}{F12}{F2}", "ab", 2, true, 0},
         {"a{^A}{^D}{^Q}{^Z}-", "a\x01\x04\x11\x1A-", 6, false, 0},
         {"ab{^G}{^L}{^^}{^_}", "ab", 2, false, 4},
-        {"{Ins}ab{Up}{Down}{x10}{x84}{x0F}{x8C}", "ab", 2, true, 6},
-        {"ab{x01}{x8D}{x45}", "ab", 2, false, 0},
+        {"{Ins}ab{Up}{Down}{AltQ}{CtrlPgUp}{ShiftTab}{AltF12}", "ab", 2, true, 6},
+        {"ab{x01}{CtrlUp}{x45}", "ab", 2, false, 0},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.keys);
@@ -152,7 +152,7 @@ TEST_F(LineEditorTest, TypedAheadGroupThatPassesTheLimitIsRefusedWhole) {
 // A key the program does not know (Alt-Home, 97h) is dropped as it is read, so the characters on
 // both sides of it form one group: here one of 16 that would pass the limit and is refused whole.
 TEST_F(LineEditorTest, UnknownExtendedKeyDoesNotEndTheGroup) {
-    EXPECT_EQ(Edit(Text(250, 'x') + "abc{x97}def"), Text(240, 'x'));
+    EXPECT_EQ(Edit(Text(250, 'x') + "abc{AltHome}def"), Text(240, 'x'));
     EXPECT_EQ(screen().bells, 1);
 }
 

@@ -21,7 +21,7 @@ TEST(PollKey, GivesTheWaitingKeyAsText) {
     };
     constexpr Case kCases[] = {
         {"", ""sv, 0, 1},           {"n", "n"sv, 0, 0},         {"ny", "n"sv, 1, 0},
-        {"{F1}", "\0\x3B"sv, 0, 0}, {"{Up}", "\0\x48"sv, 0, 0}, {"{x8C}", "\0\x8C"sv, 0, 0},
+        {"{F1}", "\0\x3B"sv, 0, 0}, {"{Up}", "\0\x48"sv, 0, 0}, {"{AltF12}", "\0\x8C"sv, 0, 0},
         {"{Enter}", "\r"sv, 0, 0},  {"{Esc}", "\x1B"sv, 0, 0},  {"{BS}", "\b"sv, 0, 0},
         {"{^C}", "\x03"sv, 0, 0},   {"{Break}", ""sv, 0, 0},    {"{Break}y", "y"sv, 0, 0},
         {"{x01}y", ""sv, 1, 0},

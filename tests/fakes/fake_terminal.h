@@ -12,7 +12,7 @@
 #include "console/console.h"
 #include "console/termination.h"
 #include "fakes/fake_file_system.h"
-#include "platform/memory_screen.h"
+#include "platform/terminal/memory_screen.h"
 
 class FakeScreen : public MemoryScreen {
 public:

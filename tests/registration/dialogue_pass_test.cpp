@@ -110,7 +110,7 @@ TEST(RegistrationDialogue, AnyKeyButNAccepts) {
     }
     FakeTerminal terminal;
     terminal.keyboard.Type("Joe\r1:2/3\rd:\\out\r");
-    terminal.keyboard.keys.push_back(ExtendedKey(0x3B));
+    terminal.keyboard.keys.push_back(ExtendedKey(PcKey::F1));
     EXPECT_EQ(terminal.Run(RunDialogue), 0);
     EXPECT_EQ(terminal.screen.RowText(17), "Adding to POINTS.CTL...Done");
 }

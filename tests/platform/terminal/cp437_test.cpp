@@ -1,5 +1,5 @@
 // Code page 437: the glyph shown for each byte and the byte typed for each glyph.
-#include "platform/posix/cp437.h"
+#include "platform/terminal/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/posix/cell_encoder.h"
-#include "platform/posix/cp437.h"
+#include "platform/terminal/cell_encoder.h"
+#include "platform/terminal/cp437.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The cell encoder: the diff between the grid and its shadow as terminal bytes.
-#include "platform/posix/cell_encoder.h"
+#include "platform/terminal/cell_encoder.h"
 
 #include <algorithm>
 #include <array>
 
-#include "platform/posix/cp437.h"
+#include "platform/terminal/cp437.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_screen.h"
+#include "platform/terminal/memory_screen.h"
 
 class CellEncoder {
 public:

@@ -1,6 +1,6 @@
 // Key decoding: what each terminal family sends for a key, torn sequences, the lone Esc, dropped
 // sequences, and typed UTF-8 in and out of code page 437.
-#include "platform/posix/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Code page 437: the glyph of each byte as UTF-8 and the byte of each glyph, both from one
 // constant table built at compile time.
-#include "platform/posix/cp437.h"
+#include "platform/terminal/cp437.h"
 
 #include <algorithm>
 #include <array>

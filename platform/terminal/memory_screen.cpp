@@ -1,5 +1,5 @@
 // The in-memory cell grid.
-#include "platform/memory_screen.h"
+#include "platform/terminal/memory_screen.h"
 
 #include <algorithm>
 

@@ -1,16 +1,16 @@
 // Key decoding: constant tables of what xterm-family terminals, the Linux console, rxvt-unicode,
 // screen, tmux and PuTTY send, read by the grammar of control sequences. Each match at the start
 // of the held bytes is a key, a sequence that may still grow, or bytes dropped whole.
-#include "platform/posix/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "platform/posix/cp437.h"
+#include "platform/terminal/cp437.h"
 
 namespace {
 
-constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kEsc = CodeOf(PcChar::Esc);
 
 // Terminals send nothing this long for a key; a longer sequence is no key, and holding it would let
 // the buffer grow without end, so it is dropped as it comes, up to its final byte.
@@ -31,32 +31,32 @@ struct PcCodes {
     KeyEvent plain, shift, ctrl, alt;
 };
 
-constexpr KeyEvent X(std::uint8_t code) { return ExtendedKey(code); }
+constexpr KeyEvent X(PcKey key) { return ExtendedKey(key); }
 
 constexpr PcCodes kPcCodes[] = {
-    {X(0x3B), X(0x54), X(0x5E), X(0x68)},             // F1
-    {X(0x3C), X(0x55), X(0x5F), X(0x69)},             // F2
-    {X(0x3D), X(0x56), X(0x60), X(0x6A)},             // F3
-    {X(0x3E), X(0x57), X(0x61), X(0x6B)},             // F4
-    {X(0x3F), X(0x58), X(0x62), X(0x6C)},             // F5
-    {X(0x40), X(0x59), X(0x63), X(0x6D)},             // F6
-    {X(0x41), X(0x5A), X(0x64), X(0x6E)},             // F7
-    {X(0x42), X(0x5B), X(0x65), X(0x6F)},             // F8
-    {X(0x43), X(0x5C), X(0x66), X(0x70)},             // F9
-    {X(0x44), X(0x5D), X(0x67), X(0x71)},             // F10
-    {X(0x85), X(0x87), X(0x89), X(0x8B)},             // F11
-    {X(0x86), X(0x88), X(0x8A), X(0x8C)},             // F12
-    {X(0x47), X(0x47), X(0x77), X(0x97)},             // Home
-    {X(0x4F), X(0x4F), X(0x75), X(0x9F)},             // End
-    {X(0x48), X(0x48), X(0x8D), X(0x98)},             // Up
-    {X(0x50), X(0x50), X(0x91), X(0xA0)},             // Down
-    {X(0x4B), X(0x4B), X(0x73), X(0x9B)},             // Left
-    {X(0x4D), X(0x4D), X(0x74), X(0x9D)},             // Right
-    {X(0x49), X(0x49), X(0x84), X(0x99)},             // PgUp
-    {X(0x51), X(0x51), X(0x76), X(0xA1)},             // PgDn
-    {X(0x52), X(0x52), X(0x92), X(0xA2)},             // Ins
-    {X(0x53), X(0x53), X(0x93), X(0xA3)},             // Del
-    {CharacterKey(0x09), X(0x0F), X(0x94), X(0xA5)},  // Tab
+    {X(PcKey::F1),              X(PcKey::ShiftF1),  X(PcKey::CtrlF1),    X(PcKey::AltF1)},
+    {X(PcKey::F2),              X(PcKey::ShiftF2),  X(PcKey::CtrlF2),    X(PcKey::AltF2)},
+    {X(PcKey::F3),              X(PcKey::ShiftF3),  X(PcKey::CtrlF3),    X(PcKey::AltF3)},
+    {X(PcKey::F4),              X(PcKey::ShiftF4),  X(PcKey::CtrlF4),    X(PcKey::AltF4)},
+    {X(PcKey::F5),              X(PcKey::ShiftF5),  X(PcKey::CtrlF5),    X(PcKey::AltF5)},
+    {X(PcKey::F6),              X(PcKey::ShiftF6),  X(PcKey::CtrlF6),    X(PcKey::AltF6)},
+    {X(PcKey::F7),              X(PcKey::ShiftF7),  X(PcKey::CtrlF7),    X(PcKey::AltF7)},
+    {X(PcKey::F8),              X(PcKey::ShiftF8),  X(PcKey::CtrlF8),    X(PcKey::AltF8)},
+    {X(PcKey::F9),              X(PcKey::ShiftF9),  X(PcKey::CtrlF9),    X(PcKey::AltF9)},
+    {X(PcKey::F10),             X(PcKey::ShiftF10), X(PcKey::CtrlF10),   X(PcKey::AltF10)},
+    {X(PcKey::F11),             X(PcKey::ShiftF11), X(PcKey::CtrlF11),   X(PcKey::AltF11)},
+    {X(PcKey::F12),             X(PcKey::ShiftF12), X(PcKey::CtrlF12),   X(PcKey::AltF12)},
+    {X(PcKey::Home),            X(PcKey::Home),     X(PcKey::CtrlHome),  X(PcKey::AltHome)},
+    {X(PcKey::End),             X(PcKey::End),      X(PcKey::CtrlEnd),   X(PcKey::AltEnd)},
+    {X(PcKey::Up),              X(PcKey::Up),       X(PcKey::CtrlUp),    X(PcKey::AltUp)},
+    {X(PcKey::Down),            X(PcKey::Down),     X(PcKey::CtrlDown),  X(PcKey::AltDown)},
+    {X(PcKey::Left),            X(PcKey::Left),     X(PcKey::CtrlLeft),  X(PcKey::AltLeft)},
+    {X(PcKey::Right),           X(PcKey::Right),    X(PcKey::CtrlRight), X(PcKey::AltRight)},
+    {X(PcKey::PgUp),            X(PcKey::PgUp),     X(PcKey::CtrlPgUp),  X(PcKey::AltPgUp)},
+    {X(PcKey::PgDn),            X(PcKey::PgDn),     X(PcKey::CtrlPgDn),  X(PcKey::AltPgDn)},
+    {X(PcKey::Ins),             X(PcKey::Ins),      X(PcKey::CtrlIns),   X(PcKey::AltIns)},
+    {X(PcKey::Del),             X(PcKey::Del),      X(PcKey::CtrlDel),   X(PcKey::AltDel)},
+    {CharacterKey(PcChar::Tab), X(PcKey::ShiftTab), X(PcKey::CtrlTab),   X(PcKey::AltTab)},
 };
 
 // Several modifiers: Alt wins over Ctrl, Ctrl over Shift, as in the BIOS.
@@ -145,9 +145,10 @@ struct KeypadKey {
 };
 
 constexpr KeypadKey kKeypadKeys[] = {
-    {'M', 0x0D}, {'X', '='}, {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'}, {'n', '.'},
-    {'o', '/'}, {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'},
-    {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'},
+    {'M', CodeOf(PcChar::Enter)},
+    {'X', '='}, {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'}, {'n', '.'}, {'o', '/'},
+    {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'}, {'v', '6'},
+    {'w', '7'}, {'x', '8'}, {'y', '9'},
 };
 
 // The PC's Alt codes follow the rows of the keyboard.
@@ -157,7 +158,8 @@ struct KeyRow {
 };
 
 constexpr KeyRow kAltRows[] = {
-    {"QWERTYUIOP", 0x10}, {"ASDFGHJKL", 0x1E}, {"ZXCVBNM", 0x2C}, {"1234567890-=", 0x78},
+    {"QWERTYUIOP", CodeOf(PcKey::AltQ)}, {"ASDFGHJKL", CodeOf(PcKey::AltA)},
+    {"ZXCVBNM", CodeOf(PcKey::AltZ)},     {"1234567890-=", CodeOf(PcKey::Alt1)},
 };
 // clang-format on
 
@@ -405,7 +407,7 @@ Match MatchEscape(std::string_view bytes, bool utf8, bool atEnd) {
         return inner;
     }
     if (next == '\t') {
-        return KeyMatch(2, ExtendedKey(0x0F));  // the Linux console's Shift-Tab
+        return KeyMatch(2, ExtendedKey(PcKey::ShiftTab));  // the Linux console's Shift-Tab
     }
     if (Byte(next) >= 0x80 && utf8) {
         // Alt with a character beyond ASCII has no code: it goes, character and all, silently.
@@ -426,12 +428,12 @@ Match MatchEscape(std::string_view bytes, bool utf8, bool atEnd) {
 KeyEvent SingleByteKey(std::uint8_t byte) {
     // Terminals send 7Fh or 08h for Backspace and the other one for Ctrl-Backspace, so both are
     // Backspace here: the PC's Ctrl-Backspace character (7Fh) cannot be typed as a key.
-    if (byte == 0x7F || byte == 0x08) {
-        return CharacterKey(0x08);
+    if (byte == 0x7F || byte == CodeOf(PcChar::Backspace)) {
+        return CharacterKey(PcChar::Backspace);
     }
     // Ctrl-2 (Ctrl-@) sends 00h; the PC reports that key as extended code 03h.
-    if (byte == 0x00) {
-        return ExtendedKey(0x03);
+    if (byte == CodeOf(PcChar::Nul)) {
+        return ExtendedKey(PcKey::Ctrl2);
     }
     return CharacterKey(byte);
 }

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/posix/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 static void PrintTo(const KeyEvent& key, std::ostream* out) {
     char text[16];
