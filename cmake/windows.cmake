@@ -21,10 +21,9 @@ target_link_libraries(tvrnk_terminal PUBLIC tvrnk_platform)
 
 # The Windows console, standard streams, file system and process.
 file(GLOB windows_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/windows/*.cpp)
-if(windows_sources)
-  add_library(tvrnk_windows STATIC ${windows_sources})
-  target_link_libraries(tvrnk_windows PUBLIC tvrnk_terminal)
-endif()
+add_library(tvrnk_windows STATIC ${windows_sources})
+target_link_libraries(tvrnk_windows PUBLIC tvrnk_terminal)
+target_compile_definitions(tvrnk_windows PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX)
 
 file(GLOB console_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/console/*.cpp)
 add_library(tvrnk_console STATIC ${console_sources})
@@ -56,15 +55,12 @@ target_include_directories(tvrnk_fakes PUBLIC ${tests_dir})
 # open pseudo-terminals or run terminfo's tools, belong to the POSIX build alone.
 file(GLOB_RECURSE unit_test_sources CONFIGURE_DEPENDS
   ${tests_dir}/console/*_test.cpp ${tests_dir}/registration/*_test.cpp
-  ${tests_dir}/platform/*_test.cpp ${tests_dir}/terminal/*_test.cpp)
+  ${tests_dir}/platform/*_test.cpp ${tests_dir}/terminal/*_test.cpp ${tests_dir}/windows/*_test.cpp)
 list(FILTER unit_test_sources EXCLUDE REGEX
   "/(posix_[a-z_]*|process_environment|raw_mode|terminfo_keys|points_file_process)_test\\.cpp$")
 add_executable(unit_tests ${unit_test_sources})
-target_link_libraries(unit_tests PRIVATE tvrnk_registration tvrnk_terminal tvrnk_fakes
+target_link_libraries(unit_tests PRIVATE tvrnk_registration tvrnk_windows tvrnk_fakes
   GTest::gtest GTest::gmock GTest::gtest_main)
-if(TARGET tvrnk_windows)
-  target_link_libraries(unit_tests PRIVATE tvrnk_windows)
-endif()
 target_include_directories(unit_tests PRIVATE ${tests_dir})
 # Listed when ctest runs, so that building needs no wine.
 gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
