@@ -17,14 +17,9 @@ TEST(Cp437PathToWide, KeepsAsciiAndGivesHighBytesTheirGlyphs) {
         {"C:\\FIDO\\POINTS.CTL", L"C:\\FIDO\\POINTS.CTL"},
         {"", L""},
         // Bytes 01h-1Fh are not glyphs in a path: they stay controls, which names refuse.
-        {"A\x01"
-         "B",
-         L"A\x0001"
-         L"B"},
+        {"A\x01Z", L"A\x0001Z"},
         {"\x80\x81\x82", L"\x00C7\x00FC\x00E9"},
-        {"M\x9A"
-         "LLER\\\xE1.CTL",
-         L"M\x00DCLLER\\\x00DF.CTL"},
+        {"M\x9ALLER\\\xE1.CTL", L"M\x00DCLLER\\\x00DF.CTL"},
         {"\xB0\xDB\xE0\xFE\xFF", L"\x2591\x2588\x03B1\x25A0\x00A0"},
     };
     for (const auto& c : kCases) {
