@@ -47,6 +47,7 @@ windows:
 
 test-windows: windows
 	ctest --test-dir $(BUILD)-windows --output-on-failure --timeout 300 -j 4
+	scripts/check-style-windows $(BUILD)-windows
 
 bench: deps
 	cmake -S . -B $(BUILD)-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DTVRNK_BENCH=ON -DTVRNK_TESTS=OFF
