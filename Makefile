@@ -4,7 +4,8 @@ GENERATOR := -G Ninja
 CLANG := CC=clang CXX=clang++
 FUZZ_SECONDS ?= 20
 
-.PHONY: run test test-unit test-sanitize test-fuzz test-style test-package bench deps clean
+.PHONY: run test test-unit test-sanitize test-fuzz test-style test-package windows test-windows bench deps \
+    clean
 
 run:
 	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -12,8 +13,8 @@ run:
 	./$(BUILD)/tvrnk
 
 # Every check: the tests, the same tests with AddressSanitizer and UndefinedBehaviorSanitizer,
-# a bounded fuzzing run, the style checks and the Debian package.
-test: deps test-unit test-sanitize test-fuzz test-style test-package
+# a bounded fuzzing run, the style checks, the Debian package and the Windows build's tests.
+test: deps test-unit test-sanitize test-fuzz test-style test-package test-windows
 
 test-unit:
 	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVRNK_WERROR=ON
@@ -37,6 +38,16 @@ test-style: test-unit
 
 test-package: test-unit
 	scripts/check-package $(BUILD)
+
+# The Windows console build, cross-compiled with mingw-w64; its tests run under wine.
+windows:
+	cmake -S . -B $(BUILD)-windows $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVRNK_WERROR=ON \
+	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake
+	cmake --build $(BUILD)-windows
+
+test-windows: windows
+	ctest --test-dir $(BUILD)-windows --output-on-failure --timeout 300 -j 4
+	scripts/check-style-windows $(BUILD)-windows
 
 bench: deps
 	cmake -S . -B $(BUILD)-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DTVRNK_BENCH=ON -DTVRNK_TESTS=OFF

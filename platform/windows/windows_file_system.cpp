@@ -1,0 +1,148 @@
+// The file system on Windows.
+#include "platform/windows/windows_file_system.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/windows/cp437_path.h"
+#include "platform/windows/windows_error.h"
+
+namespace {
+
+// Other programs, a mailer reading POINTS.CTL above all, may open the file while it is open here.
+constexpr DWORD kFullSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A 64-bit system's handles carry 32 significant bits, so they pass through an int and back.
+HANDLE ToHandle(int handle) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(handle)); }
+
+int ToInt(HANDLE handle) { return static_cast<int>(reinterpret_cast<std::intptr_t>(handle)); }
+
+FileResult LastError() { return FileResult{0, ErrnoFromWindowsError(GetLastError())}; }
+
+FileResult Done(BOOL ok, std::int64_t value = 0) { return ok ? FileResult{value, 0} : LastError(); }
+
+FileResult MovePointer(HANDLE handle, std::int64_t distance, DWORD from) {
+    LARGE_INTEGER move{};
+    move.QuadPart = distance;
+    LARGE_INTEGER position{};
+    BOOL ok = SetFilePointerEx(handle, move, &position, from);
+    return Done(ok, position.QuadPart);
+}
+
+OVERLAPPED LockRegion() {
+    OVERLAPPED region{};
+    auto offset = static_cast<std::uint64_t>(WindowsFileSystem::kLockOffset);
+    region.Offset = static_cast<DWORD>(offset & 0xFFFF'FFFFU);
+    region.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return region;
+}
+
+}  // namespace
+
+WindowsFileSystem::WindowsFileSystem(int lockWaitMs) : lockWaitMs_(lockWaitMs) {}
+
+FileResult WindowsFileSystem::FullPath(const std::string& name, std::string& path) {
+    // Only whether the current directory can be found out matters: the name is opened relative
+    // to it, and names the directory as it is at the open.
+    if (GetCurrentDirectoryW(0, nullptr) == 0) {
+        return LastError();
+    }
+    path = name;
+    return {};
+}
+
+FileResult WindowsFileSystem::Open(const std::string& path, OpenMode mode) {
+    DWORD access = mode == OpenMode::ReadWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_WRITE;
+    HANDLE handle = CreateFileW(Cp437PathToWide(path).c_str(), access, kFullSharing, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return LastError();
+    }
+    return FileResult{ToInt(handle), 0};
+}
+
+FileResult WindowsFileSystem::Create(const std::string& path) {
+    HANDLE handle = CreateFileW(Cp437PathToWide(path).c_str(), GENERIC_WRITE, kFullSharing, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+            return {};
+        }
+        return FileResult{0, ErrnoFromWindowsError(error)};
+    }
+    return Close(ToInt(handle));
+}
+
+FileResult WindowsFileSystem::Seek(int handle, std::int64_t position) {
+    return MovePointer(ToHandle(handle), position, FILE_BEGIN);
+}
+
+FileResult WindowsFileSystem::SeekToEnd(int handle) {
+    return MovePointer(ToHandle(handle), 0, FILE_END);
+}
+
+FileResult WindowsFileSystem::Read(int handle, char* data, std::size_t size) {
+    DWORD count = 0;
+    auto asked = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
+    BOOL ok = ReadFile(ToHandle(handle), data, asked, &count, nullptr);
+    return Done(ok, count);
+}
+
+FileResult WindowsFileSystem::Write(int handle, std::string_view bytes) {
+    DWORD count = 0;
+    auto given = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), MAXDWORD));
+    BOOL ok = WriteFile(ToHandle(handle), bytes.data(), given, &count, nullptr);
+    // A write that the full disk cut short reports what it wrote; the next one the error.
+    if (!ok && count > 0) {
+        return FileResult{count, 0};
+    }
+    return Done(ok, count);
+}
+
+// SetEndOfFile cuts the file at its file position: that position is kept and put back.
+FileResult WindowsFileSystem::Truncate(int handle, std::int64_t size) {
+    HANDLE file = ToHandle(handle);
+    FileResult position = MovePointer(file, 0, FILE_CURRENT);
+    if (!position.Ok()) {
+        return position;
+    }
+    FileResult moved = MovePointer(file, size, FILE_BEGIN);
+    if (!moved.Ok()) {
+        return moved;
+    }
+    FileResult cut = Done(SetEndOfFile(file));
+    FileResult back = MovePointer(file, position.value, FILE_BEGIN);
+    if (!cut.Ok()) {
+        return cut;
+    }
+    return back.Ok() ? FileResult{} : back;
+}
+
+FileResult WindowsFileSystem::Sync(int handle) { return Done(FlushFileBuffers(ToHandle(handle))); }
+
+FileResult WindowsFileSystem::Lock(int handle) {
+    constexpr int kPauseMs = 10;
+    for (int waited = 0;; waited += kPauseMs) {
+        OVERLAPPED region = LockRegion();
+        BOOL ok = LockFileEx(ToHandle(handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY,
+                             0, 1, 0, &region);
+        FileResult locked = Done(ok);
+        if (locked.error != EWOULDBLOCK || waited >= lockWaitMs_) {
+            return locked;
+        }
+        Sleep(kPauseMs);
+    }
+}
+
+FileResult WindowsFileSystem::Duplicate(int handle) {
+    HANDLE process = GetCurrentProcess();
+    HANDLE copy = nullptr;
+    BOOL ok =
+        DuplicateHandle(process, ToHandle(handle), process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS);
+    return Done(ok, ToInt(copy));
+}
+
+FileResult WindowsFileSystem::Close(int handle) { return Done(CloseHandle(ToHandle(handle))); }

@@ -1,0 +1,38 @@
+// The file system on Windows: CreateFileW with full sharing, SetFilePointerEx, ReadFile,
+// WriteFile, SetEndOfFile, FlushFileBuffers, LockFileEx, DuplicateHandle and CloseHandle. Paths
+// come in code page 437; handles are the system's own, which fit in an int.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/file_system.h"
+
+class WindowsFileSystem : public FileSystem {
+public:
+    // Lock waits up to lockWaitMs for another holder.
+    explicit WindowsFileSystem(int lockWaitMs = kLockWaitMs);
+
+    // Another run holds the lock only while it appends, a matter of milliseconds; a holder that
+    // keeps it for seconds is another program, and the file counts as in use by it.
+    static constexpr int kLockWaitMs = 5000;
+
+    // The byte that the lock covers: far beyond the end of any real file, so that the lock,
+    // which Windows enforces, never stops another program reading or writing the file itself.
+    static constexpr std::int64_t kLockOffset = 0x7FFF'FFFF'FFFF'FFFE;
+
+    FileResult FullPath(const std::string& name, std::string& path) override;
+    FileResult Open(const std::string& path, OpenMode mode) override;
+    FileResult Create(const std::string& path) override;
+    FileResult Seek(int handle, std::int64_t position) override;
+    FileResult SeekToEnd(int handle) override;
+    FileResult Read(int handle, char* data, std::size_t size) override;
+    FileResult Write(int handle, std::string_view bytes) override;
+    FileResult Truncate(int handle, std::int64_t size) override;
+    FileResult Sync(int handle) override;
+    FileResult Lock(int handle) override;
+    FileResult Duplicate(int handle) override;
+    FileResult Close(int handle) override;
+
+private:
+    int lockWaitMs_;
+};
