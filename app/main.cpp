@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/run_error.h"
 #include "console/termination.h"
+#include "platform/posix/memory_reserve.h"
 #include "platform/posix/posix_platform.h"
 #include "registration/registration_dialogue.h"
 
@@ -31,15 +32,22 @@ int Run(PosixPlatform& platform) {
     return 0;
 }
 
+// Too little memory to start: reported without a place, nothing to close or put back.
+int StartOutOfMemory() {
+    [[maybe_unused]] auto written = write(1, kStartOutOfMemory, sizeof kStartOutOfMemory - 1);
+    return static_cast<int>(ErrorNumber::OutOfMemory);
+}
+
 }  // namespace
 
 int main() {
+    if (!ReserveMemoryForTheEnd()) {
+        return StartOutOfMemory();
+    }
     try {
         PosixPlatform platform;
         return Run(platform);
     } catch (const std::bad_alloc&) {
-        // Too little memory to start: reported without a place, nothing to close or put back.
-        [[maybe_unused]] auto written = write(1, kStartOutOfMemory, sizeof kStartOutOfMemory - 1);
-        return static_cast<int>(ErrorNumber::OutOfMemory);
+        return StartOutOfMemory();
     }
 }
