@@ -17,20 +17,28 @@ constexpr char kOutOfMemory[] = "\r\nOut of memory\r\n";
 constexpr int kOutOfMemoryStatus = 7;
 
 void* reserve = nullptr;
+bool ranOut = false;
 
 void OnOutOfMemory() {
+    ranOut = true;
     if (reserve != nullptr) {
         std::free(reserve);
         reserve = nullptr;
         throw std::bad_alloc();
     }
-    // Out of memory again while ending: nothing allocates from here on.
+    // Out of memory again while ending.
+    EndOutOfMemory();
+}
+
+}  // namespace
+
+bool MemoryRanOut() { return ranOut; }
+
+void EndOutOfMemory() {
     RestoreTerminal();
     [[maybe_unused]] ssize_t written = write(STDOUT_FILENO, kOutOfMemory, sizeof kOutOfMemory - 1);
     _exit(kOutOfMemoryStatus);
 }
-
-}  // namespace
 
 bool ReserveMemoryForTheEnd() {
     reserve = std::malloc(kReserveSize);

@@ -6,3 +6,10 @@
 // failure after that ends the process at once with "Out of memory" and status 7, the terminal
 // put back. False, with nothing installed, when not even the reserve can be had.
 bool ReserveMemoryForTheEnd();
+
+// Whether an allocation has failed since the reserve was taken.
+bool MemoryRanOut();
+
+// Ends the process at once with "Out of memory" and status 7, the terminal put back; allocates
+// nothing.
+[[noreturn]] void EndOutOfMemory();

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/posix/memory_reserve.h"
+
 namespace {
 
 constexpr std::size_t kRestoreCapacity = 96;
@@ -148,6 +150,10 @@ void Install(int signalNumber, void (*handler)(int), bool keepIgnored) {
 }
 
 void OnTerminate() {
+    // A failed allocation whose exception could not leave the place it happened in.
+    if (MemoryRanOut()) {
+        EndOutOfMemory();
+    }
     RestoreTerminal();
     std::abort();
 }

@@ -189,6 +189,16 @@ private:
     std::map<std::string, int> beforeAppend_;  // the calls of each name before the append
 };
 
+#ifdef TVRNK_SANITIZED
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The sanitizers' run-time makes system calls of its own in the middle of the append (probing
+// memory through a pipe), so in a sanitized build the calls are not the program's.
+constexpr char kSanitizedCalls[] = "the sanitizers' own system calls mix with the append's";
+
 // Every fixture with every record, traced.
 template <typename Body>
 void ForEachScenario(const Body& body) {
@@ -208,6 +218,9 @@ std::string Where(const CallPoint& call, std::size_t index) {
 }
 
 TEST(AppendCrashPoints, KilledAtAnyCallTheFileIsAsBeforeOrHoldsTheWholeLine) {
+    if (kSanitized) {
+        GTEST_SKIP() << kSanitizedCalls;
+    }
     ForEachScenario([](AppendScenario& scenario) {
         const auto& calls = scenario.Calls();
         for (std::size_t i = 0; i < calls.size(); ++i) {
@@ -232,6 +245,9 @@ class AppendSignals : public testing::TestWithParam<EndingSignal> {};
 // From the first call of the append on, which holds them, the ending signals wait until the line
 // is whole; the break's signal only marks a break that nothing is left to read.
 TEST_P(AppendSignals, WaitUntilTheLineIsWhole) {
+    if (kSanitized) {
+        GTEST_SKIP() << kSanitizedCalls;
+    }
     const EndingSignal& signal = GetParam();
     ForEachScenario([&](AppendScenario& scenario) {
         const auto& calls = scenario.Calls();
@@ -265,6 +281,9 @@ INSTANTIATE_TEST_SUITE_P(, AppendSignals,
 // One refused call, whichever: the run reports a failure and leaves the file as it was, or it
 // does its whole job.
 TEST(AppendCrashPoints, AnyRefusedCallLeavesTheFileAsBeforeOrWhole) {
+    if (kSanitized) {
+        GTEST_SKIP() << kSanitizedCalls;
+    }
     ForEachScenario([](AppendScenario& scenario) {
         const auto& calls = scenario.Calls();
         const std::string whole = Whole(scenario.fixture(), scenario.record());
@@ -287,6 +306,9 @@ TEST(AppendCrashPoints, AnyRefusedCallLeavesTheFileAsBeforeOrWhole) {
 // A refusal while the file is written, then another while it is put back. The report is always
 // the first refusal's; the file keeps what the put-back's steps up to the refused one left.
 TEST(AppendDoubleFaults, PutBackStopsAtItsRefusedStep) {
+    if (kSanitized) {
+        GTEST_SKIP() << kSanitizedCalls;
+    }
     struct Refusal {
         const char* call;
         int first;  // which calls of that name within the append, from 1

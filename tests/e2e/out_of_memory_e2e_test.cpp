@@ -16,13 +16,10 @@ constexpr int kNotLoaded = 127;
 constexpr rlim_t kStep = 4096;
 constexpr rlim_t kPagesScanned = 512;
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TVRNK_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define TVRNK_ADDRESS_SANITIZER 1
+#ifdef TVRNK_SANITIZED
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
 #endif
 
 ProgramRun RunWithin(const ScratchDirectory& directory, rlim_t limit) {
@@ -37,9 +34,9 @@ bool DidWholeJob(const ProgramRun& run, const ScratchDirectory& directory) {
 // From the smallest limit under which the whole job is done, down in pages to where the loader
 // gives up: every run below it starts, finds too little memory and says so.
 TEST(OutOfMemory, TooSmallAnAddressSpaceEndsWithTheReport) {
-#ifdef TVRNK_ADDRESS_SANITIZER
-    GTEST_SKIP() << "AddressSanitizer needs more address space than any limit that starves";
-#else
+    if (kSanitized) {
+        GTEST_SKIP() << "the sanitizers need more address space than any limit that starves";
+    }
     ScratchDirectory directory;
     rlim_t fails = 1 << 20;
     rlim_t works = rlim_t{1} << 30;
@@ -66,7 +63,6 @@ TEST(OutOfMemory, TooSmallAnAddressSpaceEndsWithTheReport) {
         ++reports;
     }
     EXPECT_GT(reports, 0) << "no limit let the program start with too little memory";
-#endif
 }
 
 }  // namespace
