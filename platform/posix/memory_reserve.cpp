@@ -12,7 +12,7 @@
 namespace {
 
 // Enough for the exception and everything the termination sequence builds.
-constexpr std::size_t kReserveSize = 64 * 1024;
+constexpr std::size_t kReserveSize = std::size_t{64} * 1024;
 constexpr char kOutOfMemory[] = "\r\nOut of memory\r\n";
 constexpr int kOutOfMemoryStatus = 7;
 
