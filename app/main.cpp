@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/error_number.h"
 #include "console/termination.h"
+#include "platform/posix/memory_reserve.h"
 #include "platform/posix/posix_platform.h"
 #include "registration/registration_dialogue.h"
 
@@ -31,6 +32,12 @@ int Run(PosixPlatform& platform) {
     return 0;
 }
 
+// Too little memory to start: reported without a place, nothing to close or put back.
+int StartOutOfMemory() {
+    [[maybe_unused]] auto written = write(1, kStartOutOfMemory, sizeof kStartOutOfMemory - 1);
+    return static_cast<int>(ErrorNumber::OutOfMemory);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -39,12 +46,13 @@ int main(int argc, char* argv[]) {
     if (request != CommandLineRequest::RunDialogue) {
         return AnswerCommandLine(request);
     }
+    if (!ReserveMemoryForTheEnd()) {
+        return StartOutOfMemory();
+    }
     try {
         PosixPlatform platform;
         return Run(platform);
     } catch (const std::bad_alloc&) {
-        // Too little memory to start: reported without a place, nothing to close or put back.
-        [[maybe_unused]] auto written = write(1, kStartOutOfMemory, sizeof kStartOutOfMemory - 1);
-        return static_cast<int>(ErrorNumber::OutOfMemory);
+        return StartOutOfMemory();
     }
 }

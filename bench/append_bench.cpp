@@ -39,6 +39,7 @@ public:
 class NoProcess : public Process {
 public:
     void SetSystemBreakHandling(bool) override {}
+    void HoldEnds(bool) override {}
     void Sleep(int) override {}
 };
 

@@ -1,5 +1,7 @@
-// The append file channel. Nothing before the append point is ever rewritten, and a failure
-// after it was found leaves the file exactly as it was before the channel opened it.
+// The append file channel. Nothing before the append point is ever rewritten. Whenever the run
+// ends, the file holds its old bytes or the old bytes up to the append point and the whole new
+// output; after an end-of-file mark it may also, while the output is not there yet, hold the old
+// bytes with the mark and less of the old tail behind it, which no reader sees.
 #include "console/file_channel.h"
 
 #include <algorithm>
@@ -7,7 +9,9 @@
 #include <new>
 #include <string_view>
 
+#include "console/channel_errors.h"
 #include "console/console.h"
+#include "console/print_zone.h"
 #include "console/run_error.h"
 #include "console/screen_output.h"
 
@@ -15,77 +19,19 @@ namespace {
 
 constexpr char kEndOfFileMark = '\x1A';
 constexpr std::int64_t kTailLength = 128;
-constexpr int kZoneWidth = 14;
 constexpr int kMaxChannelNumber = 255;
 
-enum class Step { Any, Create };
-
-struct ErrnoRow {
-    int error;
-    ErrorNumber number;
-    Step step = Step::Any;
-};
-
-// The causes of the file system's refusals and what they are reported as; the first row that
-// fits wins, and a cause not listed is a "Path/File access error".
-constexpr ErrnoRow kErrnoTable[] = {
-    // Creating: no room for the new file's directory entry.
-    {ENOSPC, ErrorNumber::TooManyFiles, Step::Create},
-    {EDQUOT, ErrorNumber::TooManyFiles, Step::Create},
-    {ENOENT, ErrorNumber::PathNotFound},
-    {ENOTDIR, ErrorNumber::PathNotFound},
-    {EACCES, ErrorNumber::PathFileAccessError},
-    {EPERM, ErrorNumber::PathFileAccessError},
-    {EISDIR, ErrorNumber::PathFileAccessError},
-    {EMFILE, ErrorNumber::PathFileAccessError},
-    {ENFILE, ErrorNumber::PathFileAccessError},
-    // Locked, in use by another program, or a write-protected disk.
-    {EWOULDBLOCK, ErrorNumber::PermissionDenied},
-    {EAGAIN, ErrorNumber::PermissionDenied},
-    {ETXTBSY, ErrorNumber::PermissionDenied},
-    {EROFS, ErrorNumber::PermissionDenied},
-    {ENOSPC, ErrorNumber::DiskFull},
-    {EDQUOT, ErrorNumber::DiskFull},
-    {EFBIG, ErrorNumber::DiskFull},
-    {EIO, ErrorNumber::DeviceIoError},
-    // The device behind the file is not there.
-    {ENXIO, ErrorNumber::DeviceUnavailable},
-    {ENODEV, ErrorNumber::DeviceUnavailable},
-    {ENOMEM, ErrorNumber::OutOfMemory},
-};
-
-ErrorNumber ChannelError(int error, Step step = Step::Any) {
-    for (const auto& row : kErrnoTable) {
-        if (row.error == error && (row.step == Step::Any || row.step == step)) {
-            return row.number;
-        }
-    }
-    return ErrorNumber::PathFileAccessError;
-}
-
-[[noreturn]] void Fail(int error, SourceSite where, Step step = Step::Any) {
+[[noreturn]] void Fail(int error, SourceSite where, ChannelStep step = ChannelStep::Any) {
     RunError(ChannelError(error, step), where);
 }
 
-// Refusals of read and write access, after which writing alone is tried.
-bool AccessRefused(int error) {
-    return error == EACCES || error == EPERM || error == EISDIR || error == EROFS ||
-           error == ETXTBSY;
-}
-
-// A file system that keeps no locks (some network file systems) is appended to without one
-// rather than refused.
-bool LockUnsupported(int error) {
-    return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP;
-}
-
 // Opens path for reading and writing, creating it when absent.
-int OpenFile(FileSystem& files, const std::string& path, SourceSite where) {
+FileHandle OpenFile(FileSystem& files, const std::string& path, SourceSite where) {
     FileResult opened = files.Open(path, OpenMode::ReadWrite);
     if (opened.error == ENOENT) {
         FileResult created = files.Create(path);
         if (!created.Ok()) {
-            Fail(created.error, where, Step::Create);
+            Fail(created.error, where, ChannelStep::Create);
         }
         opened = files.Open(path, OpenMode::ReadWrite);
     }
@@ -93,7 +39,7 @@ int OpenFile(FileSystem& files, const std::string& path, SourceSite where) {
         // Appending needs reading too, so a file that can only be written is refused as well.
         FileResult writable = files.Open(path, OpenMode::WriteOnly);
         if (writable.Ok()) {
-            files.Close(static_cast<int>(writable.value));
+            FileHandle writeOnly(files, static_cast<int>(writable.value));
             RunError(ErrorNumber::PathFileAccessError, where);
         }
         Fail(writable.error, where);
@@ -101,23 +47,21 @@ int OpenFile(FileSystem& files, const std::string& path, SourceSite where) {
     if (!opened.Ok()) {
         Fail(opened.error, where);
     }
-    return static_cast<int>(opened.value);
+    return FileHandle(files, static_cast<int>(opened.value));
 }
 
 // Takes the file's lock and gives the second handle that keeps it. The lock is held from finding
 // the append point to the close, so that two runs at once neither lose nor interleave a line.
-int LockFile(FileSystem& files, int handle, SourceSite where) {
-    FileResult locked = files.Lock(handle);
+FileHandle LockFile(FileSystem& files, const FileHandle& handle, SourceSite where) {
+    FileResult locked = files.Lock(handle.Get());
     if (!locked.Ok() && !LockUnsupported(locked.error)) {
-        files.Close(handle);
         Fail(locked.error, where);
     }
-    FileResult lockHandle = files.Duplicate(handle);
+    FileResult lockHandle = files.Duplicate(handle.Get());
     if (!lockHandle.Ok()) {
-        files.Close(handle);
         Fail(lockHandle.error, where);
     }
-    return static_cast<int>(lockHandle.value);
+    return FileHandle(files, static_cast<int>(lockHandle.value));
 }
 
 // Finds the append point, the first end-of-file mark among the last 128 bytes or else the end,
@@ -155,6 +99,22 @@ int FindAppendPoint(FileSystem& files, int handle, PriorContent& prior) {
     return moved.Ok() ? 0 : moved.error;
 }
 
+// Writes bytes at position, continuing after a short write while the file takes more; whether
+// all of them were written.
+bool WriteAt(FileSystem& files, int handle, std::int64_t position, std::string_view bytes) {
+    if (!files.Seek(handle, position).Ok()) {
+        return false;
+    }
+    while (!bytes.empty()) {
+        FileResult put = files.Write(handle, bytes);
+        if (!put.Ok() || put.value == 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(put.value));
+    }
+    return true;
+}
+
 FileChannel* FindChannel(Console& console, int number) {
     for (auto& channel : console.channels.open) {
         if (channel->Number() == number) {
@@ -181,11 +141,9 @@ void RemoveChannel(Console& console, const FileChannel* channel) {
     Fail(error, where);
 }
 
-void PutBytes(Console& console, FileChannel& channel, std::string_view bytes, SourceSite where) {
-    for (char byte : bytes) {
-        if (int error = channel.Put(console.files, static_cast<std::uint8_t>(byte))) {
-            FailChannel(console, channel, error, where);
-        }
+void PutByte(Console& console, FileChannel& channel, char byte, SourceSite where) {
+    if (int error = channel.Put(static_cast<std::uint8_t>(byte))) {
+        FailChannel(console, channel, error, where);
     }
 }
 
@@ -201,34 +159,22 @@ void CloseEveryChannel(Console& console) {
 
 }  // namespace
 
-FileChannel::FileChannel(std::uint8_t number, int handle, int lockHandle, PriorContent prior)
-    : number_(number),
-      handle_(handle),
-      lockHandle_(lockHandle),
-      prior_(std::move(prior)),
-      position_(prior_.appendPoint) {}
+FileChannel::FileChannel(std::uint8_t number, HeldEnds hold, FileHandle handle,
+                         FileHandle lockHandle, PriorContent prior)
+    : hold_(std::move(hold)),
+      number_(number),
+      handle_(std::move(handle)),
+      lockHandle_(std::move(lockHandle)),
+      prior_(std::move(prior)) {}
 
-int FileChannel::WriteBuffer(FileSystem& files) {
-    std::string_view bytes(buffer_.data(), bufferFill_);
-    // The bytes of a failed write are dropped, never written a second time.
-    bufferFill_ = 0;
-    if (bytes.empty()) {
-        return 0;
-    }
-    FileResult written = files.Write(handle_, bytes);
-    if (!written.Ok()) {
-        return written.error;
-    }
-    position_ += written.value;
-    // Fewer bytes written than given: the disk is full.
-    return written.value < static_cast<std::int64_t>(bytes.size()) ? ENOSPC : 0;
-}
-
-int FileChannel::Put(FileSystem& files, std::uint8_t byte) {
+int FileChannel::Put(std::uint8_t byte) {
     if (bufferFill_ == kBufferSize) {
-        if (int error = WriteBuffer(files)) {
-            return error;
+        try {
+            keptBack_.append(buffer_.data(), bufferFill_);
+        } catch (const std::bad_alloc&) {
+            return ENOMEM;
         }
+        bufferFill_ = 0;
     }
     buffer_[bufferFill_++] = static_cast<char>(byte);
     if (byte == '\r') {
@@ -239,56 +185,85 @@ int FileChannel::Put(FileSystem& files, std::uint8_t byte) {
     return 0;
 }
 
-int FileChannel::Close(FileSystem& files) {
-    if (int error = WriteBuffer(files)) {
-        return error;
+int FileChannel::WriteOutput(FileSystem& files) {
+    std::string_view output(buffer_.data(), bufferFill_);
+    if (!keptBack_.empty()) {
+        try {
+            keptBack_.append(output);
+        } catch (const std::bad_alloc&) {
+            return ENOMEM;
+        }
+        output = keptBack_;
     }
-    // New output shorter than the old tail behind an end-of-file mark: the file ends with the
-    // new output, so that nothing stale becomes part of the text.
-    if (position_ < prior_.size) {
-        if (FileResult cut = files.Truncate(handle_, position_); !cut.Ok()) {
+    if (output.empty()) {
+        return 0;
+    }
+    // The old tail behind the mark goes before the output comes, never after it, so that no
+    // moment shows the new line followed by old bytes. The mark itself stays until the output
+    // covers it.
+    auto length = static_cast<std::int64_t>(output.size());
+    if (prior_.size > prior_.appendPoint + length) {
+        if (FileResult cut = files.Truncate(handle_.Get(), prior_.appendPoint + 1); !cut.Ok()) {
             return cut.error;
         }
+        cut_ = true;
+    }
+    FileResult written = files.Write(handle_.Get(), output);
+    if (!written.Ok()) {
+        return written.error;
+    }
+    written_ = written.value;
+    // Fewer bytes written than given: the disk is full.
+    return written_ < length ? ENOSPC : 0;
+}
+
+int FileChannel::Close(FileSystem& files) {
+    if (int error = WriteOutput(files)) {
+        return error;
     }
     // "Done" is shown only for a line on stable storage. A special file that cannot be
     // synchronised (EINVAL) has no storage to reach.
-    if (FileResult synced = files.Sync(handle_); !synced.Ok() && synced.error != EINVAL) {
+    if (FileResult synced = files.Sync(handle_.Get()); !synced.Ok() && synced.error != EINVAL) {
         return synced.error;
     }
-    FileResult closed = files.Close(handle_);
-    handle_ = -1;
-    if (!closed.Ok()) {
+    if (FileResult closed = handle_.Close(); !closed.Ok()) {
         return closed.error;
     }
     // Nothing was written through the lock's handle, so releasing it cannot lose the line.
-    files.Close(lockHandle_);
-    lockHandle_ = -1;
+    lockHandle_.Close();
     return 0;
+}
+
+// Each step is taken only when the one before it worked, and only the old file's bytes are
+// written, so that a refusal half-way leaves no byte that was not there before.
+bool FileChannel::PutBack(FileSystem& files) {
+    int handle = lockHandle_.Get();
+    std::int64_t appendPoint = prior_.appendPoint;
+    std::string_view tail = prior_.tail;
+    if (written_ == 0 && !cut_) {
+        return true;
+    }
+    bool done = false;
+    if (written_ == 0) {
+        // Only the old tail was cut off; it goes back behind the mark, which is still there.
+        done = WriteAt(files, handle, appendPoint + 1, tail.substr(1));
+    } else {
+        // The new bytes go first, so that a refused rewrite of the mark and its old tail leaves
+        // the old text as readers saw it; then the mark and the tail come back.
+        done = files.Truncate(handle, appendPoint).Ok() &&
+               (tail.empty() || WriteAt(files, handle, appendPoint, tail));
+    }
+    return done && files.Sync(handle).Ok();
 }
 
 void FileChannel::GiveUp(FileSystem& files) {
     bufferFill_ = 0;
-    if (lockHandle_ < 0) {
-        return;
+    keptBack_.clear();
+    if (lockHandle_.IsOpen()) {
+        PutBack(files);
     }
-    files.Truncate(lockHandle_, prior_.size);
-    std::string_view tail = prior_.tail;
-    if (!tail.empty() && files.Seek(lockHandle_, prior_.appendPoint).Ok()) {
-        while (!tail.empty()) {
-            FileResult put = files.Write(lockHandle_, tail);
-            if (!put.Ok() || put.value == 0) {
-                break;
-            }
-            tail.remove_prefix(static_cast<std::size_t>(put.value));
-        }
-    }
-    files.Sync(lockHandle_);
-    if (handle_ >= 0) {
-        files.Close(handle_);
-        handle_ = -1;
-    }
-    files.Close(lockHandle_);
-    lockHandle_ = -1;
+    handle_.Close();
+    lockHandle_.Close();
 }
 
 void OpenForAppend(Console& console, const Text& name, int number, SourceSite where) {
@@ -298,27 +273,24 @@ void OpenForAppend(Console& console, const Text& name, int number, SourceSite wh
     if (FindChannel(console, number) != nullptr) {
         RunError(ErrorNumber::FileAlreadyOpen, where);
     }
+    // From here to the close, a signal to end the run waits until the file is whole again.
+    HeldEnds hold(console.process);
     FileSystem& files = console.files;
     std::string path;
     if (!files.FullPath(name, path).Ok()) {
         RunError(ErrorNumber::DeviceUnavailable, where);
     }
-    int handle = OpenFile(files, path, where);
-    int lockHandle = LockFile(files, handle, where);
-    auto giveUpHandles = [&] {
-        files.Close(handle);
-        files.Close(lockHandle);
-    };
+    FileHandle handle = OpenFile(files, path, where);
+    FileHandle lockHandle = LockFile(files, handle, where);
     PriorContent prior;
-    if (int error = FindAppendPoint(files, handle, prior)) {
-        giveUpHandles();
+    if (int error = FindAppendPoint(files, handle.Get(), prior)) {
         Fail(error, where);
     }
     try {
         console.channels.open.push_back(std::make_unique<FileChannel>(
-            static_cast<std::uint8_t>(number), handle, lockHandle, std::move(prior)));
+            static_cast<std::uint8_t>(number), std::move(hold), std::move(handle),
+            std::move(lockHandle), std::move(prior)));
     } catch (const std::bad_alloc&) {
-        giveUpHandles();
         RunError(ErrorNumber::OutOfMemory, where);
     }
 }
@@ -335,14 +307,18 @@ void PrintToChannel(Console& console, const Text& text, Ending ending, SourceSit
     if (channel == nullptr) {
         RunError(ErrorNumber::BadFileNameOrNumber, where);
     }
-    PutBytes(console, *channel, text, where);
+    for (char byte : text) {
+        PutByte(console, *channel, byte, where);
+    }
     if (ending == Ending::LineEnd) {
-        PutBytes(console, *channel, "\r\n", where);
+        PutByte(console, *channel, '\r', where);
+        PutByte(console, *channel, '\n', where);
         console.channels.selected = 0;
     } else if (ending == Ending::NextZone) {
         // A channel has no line width, so the next zone is always reached.
-        int blanks = kZoneWidth - channel->Column() % kZoneWidth;
-        PutBytes(console, *channel, std::string(static_cast<std::size_t>(blanks), ' '), where);
+        for (int blanks = BlanksToNextZone(channel->Column()); blanks > 0; --blanks) {
+            PutByte(console, *channel, ' ', where);
+        }
     }
 }
 

@@ -10,7 +10,9 @@
 
 #include "console/source_site.h"
 #include "console/text.h"
+#include "platform/file_handle.h"
 #include "platform/file_system.h"
+#include "platform/process.h"
 
 struct Console;
 enum class Ending;
@@ -19,44 +21,52 @@ enum class Ending;
 struct PriorContent {
     std::int64_t appendPoint = 0;  // where the new output starts
     std::int64_t size = 0;
-    std::string tail;  // the bytes from appendPoint to size, at most 128
+    std::string tail;  // the bytes from appendPoint to size, at most 128; an end-of-file mark first
 };
 
 // One open channel. It owns two handles on one open file, locked: the one written through and a
 // second that keeps the lock, so that the file can still be put back when closing the first
-// fails. Output collects in a 512-byte buffer and reaches the file in whole buffers or at closing.
+// fails; and a hold on the ends from outside, so that no signal ends the run half-way through.
+// Output collects in a 512-byte buffer; full buffers are kept back, and everything reaches the
+// file at closing in one write, so that no reader ever sees a part of a record.
 class FileChannel {
 public:
     static constexpr std::size_t kBufferSize = 512;
 
-    FileChannel(std::uint8_t number, int handle, int lockHandle, PriorContent prior);
+    FileChannel(std::uint8_t number, HeldEnds hold, FileHandle handle, FileHandle lockHandle,
+                PriorContent prior);
 
     std::uint8_t Number() const { return number_; }
     // Bytes of 20h and above written since the last carriage return, modulo 256.
     std::uint8_t Column() const { return column_; }
 
-    // Buffers one byte, writing the full buffer first; the errno of a failed write, else 0.
-    int Put(FileSystem& files, std::uint8_t byte);
+    // Buffers one byte; ENOMEM when no memory is left to keep a full buffer back, else 0.
+    int Put(std::uint8_t byte);
 
-    // Writes the buffer, cuts off what is left of an old tail behind the new output, syncs and
-    // closes; the errno of the first failure, else 0. The channel is unusable afterwards.
+    // Cuts off an old tail behind an end-of-file mark that the output will not cover, writes the
+    // output in one call, syncs and closes; the errno of the first failure, else 0. The channel
+    // is unusable afterwards.
     int Close(FileSystem& files);
 
-    // Puts the file back to its prior size and tail and closes every handle still open;
-    // failures are ignored, there being nothing more to do about them.
+    // Puts the file back to its prior bytes as far as the file system lets it, and closes every
+    // handle still open; failures are ignored, there being nothing more to do about them.
     void GiveUp(FileSystem& files);
 
 private:
-    int WriteBuffer(FileSystem& files);
+    int WriteOutput(FileSystem& files);
+    bool PutBack(FileSystem& files);
 
+    HeldEnds hold_;  // released last, once the handles are closed
     std::uint8_t number_;
-    int handle_;
-    int lockHandle_;
+    FileHandle handle_;
+    FileHandle lockHandle_;
     PriorContent prior_;
-    std::int64_t position_;  // where the next write lands
+    std::string keptBack_;  // full buffers, not yet passed to the file
     std::array<char, kBufferSize> buffer_{};
     std::uint16_t bufferFill_ = 0;
     std::uint8_t column_ = 0;
+    bool cut_ = false;          // the old tail behind the mark has been cut off
+    std::int64_t written_ = 0;  // bytes that the file took from the output
 };
 
 struct ChannelTable {
@@ -74,12 +84,12 @@ void OpenForAppend(Console& console, const Text& name, int number,
 // name or number" when it is not open.
 void SelectChannel(Console& console, int number, SourceSite where = SourceSite::Here());
 
-// Writes one text item to the selected channel; a LineEnd item returns output to the screen. A
-// failed write puts the file back, closes it and raises the error its cause maps to.
+// Writes one text item to the selected channel; a LineEnd item returns output to the screen.
+// "Out of memory" when the output cannot be kept, after the channel is given up.
 void PrintToChannel(Console& console, const Text& text, Ending ending, SourceSite where);
 
-// Writes what the channel's buffer holds, syncs and closes it; nothing when it is not open. A
-// failure puts the file back and raises the error its cause maps to.
+// Writes the channel's output, syncs and closes it; nothing when it is not open. A failure puts
+// the file back and raises the error its cause maps to.
 void CloseChannel(Console& console, int number, SourceSite where = SourceSite::Here());
 
 // Registers the closing of every open channel with the termination sequence.

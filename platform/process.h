@@ -1,4 +1,5 @@
-// What the program needs of its process: the system's own break-key handling and a pause.
+// What the program needs of its process: the system's own break-key handling, a hold on the ends
+// that come from outside, and a pause.
 #pragma once
 
 class Process {
@@ -8,5 +9,27 @@ public:
     // Off for the run: the break key then reaches the program only as a key event.
     virtual void SetSystemBreakHandling(bool on) = 0;
 
+    // While held, the ends that come from outside the program (a request to terminate, a hangup,
+    // the break key) wait, and take effect once the last hold is released. Holds nest.
+    virtual void HoldEnds(bool hold) = 0;
+
     virtual void Sleep(int milliseconds) = 0;
+};
+
+// A hold on the ends from outside for as long as its owner lives.
+class HeldEnds {
+public:
+    explicit HeldEnds(Process& process) : process_(&process) { process.HoldEnds(true); }
+    HeldEnds(HeldEnds&& other) noexcept : process_(other.process_) { other.process_ = nullptr; }
+    HeldEnds& operator=(HeldEnds&&) = delete;
+    HeldEnds(const HeldEnds&) = delete;
+    HeldEnds& operator=(const HeldEnds&) = delete;
+    ~HeldEnds() {
+        if (process_ != nullptr) {
+            process_->HoldEnds(false);
+        }
+    }
+
+private:
+    Process* process_;
 };

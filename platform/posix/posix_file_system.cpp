@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <climits>
 
 namespace {
 
@@ -39,12 +39,13 @@ FileResult PosixFileSystem::FullPath(const std::string& name, std::string& path)
     }
     // Only whether the current directory can be found out matters: the name is opened relative
     // to it, which has no length limit and names the directory as it is at the open.
-    // A path too long to give back still names a directory that exists.
-    char* directory = getcwd(nullptr, 0);
-    if (directory == nullptr && errno != ENAMETOOLONG && errno != ERANGE) {
+    // A path too long for the buffer still names a directory that exists. The buffer is the
+    // caller's, so that finding out allocates nothing.
+    char directory[PATH_MAX];
+    if (getcwd(directory, sizeof directory) == nullptr && errno != ENAMETOOLONG &&
+        errno != ERANGE) {
         return FileResult{0, errno};
     }
-    std::free(directory);
     path = name;
     return {};
 }

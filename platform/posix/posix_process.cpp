@@ -15,6 +15,8 @@ void PosixProcess::SetSystemBreakHandling(bool on) {
     }
 }
 
+void PosixProcess::HoldEnds(bool hold) { HoldEndingSignals(hold); }
+
 void PosixProcess::Sleep(int milliseconds) {
     timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000};
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {

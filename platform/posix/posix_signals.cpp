@@ -12,6 +12,8 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/posix/memory_reserve.h"
+
 namespace {
 
 constexpr std::size_t kRestoreCapacity = 96;
@@ -43,6 +45,9 @@ struct SignalState {
 
     struct sigaction originalInt {};
     bool breakCaught = false;
+
+    int holds = 0;
+    sigset_t maskBeforeHold{};
 };
 
 SignalState state;
@@ -50,6 +55,9 @@ SignalState state;
 // SIGPIPE too: a reader of standard output that went away ends the program, terminal put back.
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT,
                                SIGSEGV, SIGBUS, SIGFPE,  SIGILL};
+
+// The ends from outside, and the break key's signal: a hold defers them, the faults it cannot.
+constexpr int kHeldSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE};
 
 void Wake() {
     if (state.wakeWrite >= 0) {
@@ -142,6 +150,10 @@ void Install(int signalNumber, void (*handler)(int), bool keepIgnored) {
 }
 
 void OnTerminate() {
+    // A failed allocation whose exception could not leave the place it happened in.
+    if (MemoryRanOut()) {
+        EndOutOfMemory();
+    }
     RestoreTerminal();
     std::abort();
 }
@@ -193,6 +205,21 @@ void CatchBreakSignal(bool on) {
     } else if (!on && state.breakCaught) {
         sigaction(SIGINT, &state.originalInt, nullptr);
         state.breakCaught = false;
+    }
+}
+
+void HoldEndingSignals(bool hold) {
+    if (hold) {
+        if (state.holds++ == 0) {
+            sigset_t held;
+            sigemptyset(&held);
+            for (int signalNumber : kHeldSignals) {
+                sigaddset(&held, signalNumber);
+            }
+            sigprocmask(SIG_BLOCK, &held, &state.maskBeforeHold);
+        }
+    } else if (state.holds > 0 && --state.holds == 0) {
+        sigprocmask(SIG_SETMASK, &state.maskBeforeHold, nullptr);
     }
 }
 

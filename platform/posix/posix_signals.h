@@ -15,6 +15,11 @@ void InstallTerminalSignals();
 // Catches SIGINT as the break key (on), or gives SIGINT its disposition from start back (off).
 void CatchBreakSignal(bool on);
 
+// Blocks the signals that end the program from outside or stand for the break key (SIGTERM,
+// SIGHUP, SIGINT, SIGQUIT, SIGPIPE) while held; they are delivered when the last hold is
+// released. Holds nest.
+void HoldEndingSignals(bool hold);
+
 // The read end of the self-pipe: readable when a signal wants the key wait's attention.
 int SignalWakeFd();
 

@@ -1,5 +1,6 @@
-// The append channel on the in-memory file system: where the new line lands, the buffer's
-// writes, the channel's print zones and numbers, and faults that must leave the file as it was.
+// The append channel on the in-memory file system: where the new line lands, the one write of
+// the output, the channel's print zones and numbers, faults that must leave the file as it was,
+// and the states that a refused put-back leaves.
 #include "console/file_channel.h"
 
 #include <gtest/gtest.h>
@@ -75,18 +76,22 @@ TEST(OpenForAppend, LineLandsAtTheAppendPoint) {
         EXPECT_EQ(terminal->files.Contents(kPath), c.after);
         EXPECT_EQ(terminal->files.OpenHandles(), 0);
         EXPECT_EQ(terminal->files.syncs, 1);
+        // Every file call of the append is made while the ends from outside wait.
+        EXPECT_EQ(terminal->files.unheldCalls, 0);
+        EXPECT_EQ(terminal->process.endsHeld, 0);
     }
 }
 
-TEST(CloseChannel, BufferReachesTheFileInWholeBuffersAndAtClose) {
+// However many buffers the line fills, it reaches the file in one write at the close, so that no
+// moment shows a part of it.
+TEST(CloseChannel, TheWholeOutputReachesTheFileInOneWrite) {
     struct Case {
         std::size_t textLength;
         std::vector<std::size_t> writes;
     };
-    // 510 bytes and CR LF fill the buffer exactly, which is written at close; with 511 the LF
-    // is the 513th byte.
+    // 510 bytes and CR LF fill the buffer exactly; with 511 the LF is the 513th byte.
     const Case kCases[] = {
-        {16, {18}}, {510, {512}}, {511, {512, 1}}, {600, {512, 90}}, {1100, {512, 512, 78}},
+        {16, {18}}, {510, {512}}, {511, {513}}, {600, {602}}, {1100, {1102}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.textLength);
@@ -238,11 +243,13 @@ TEST(OpenForAppend, FaultsLeaveTheFileAsItWas) {
          61, "Disk full"},
         {"file too large", old, fail(Call::Write, EFBIG), kLine, 61, "Disk full"},
         {"write fails", old, fail(Call::Write, EIO), kLine, 57, "Device I/O error"},
-        {"second buffer does not fit", marked, [](FakeFileSystem& f) { f.spaceLeft = 520; },
-         longText, 61, "Disk full"},
-        {"second buffer write fails", marked, fail(Call::Write, EIO, 1), longText, 57,
+        {"long line does not fit", marked, [](FakeFileSystem& f) { f.spaceLeft = 520; }, longText,
+         61, "Disk full"},
+        {"long line write fails after the cut", marked, fail(Call::Write, EIO), longText, 57,
          "Device I/O error"},
         {"cutting the old tail fails", marked, fail(Call::Truncate, EIO), kLine, 57,
+         "Device I/O error"},
+        {"sync fails after a mark", old + "\x1A", fail(Call::Sync, EIO), kLine, 57,
          "Device I/O error"},
         {"sync fails", marked, fail(Call::Sync, EIO), longText, 57, "Device I/O error"},
         {"close fails", marked, fail(Call::Close, EIO), longText, 57, "Device I/O error"},
@@ -257,19 +264,91 @@ TEST(OpenForAppend, FaultsLeaveTheFileAsItWas) {
                   0u);
         EXPECT_EQ(terminal->files.Contents(kPath), c.before);
         EXPECT_EQ(terminal->files.OpenHandles(), 0);
+        EXPECT_EQ(terminal->process.endsHeld, 0);
     }
 }
 
-// A full buffer that cannot be written is reported at the PrintText call that filled it.
-TEST(PrintToChannel, FailedWriteIsReportedAtTheCallersPlace) {
+// A refusal during the put-back stops it there; the report is the first failure's, and the file
+// keeps what the steps before left: never a byte that was in neither the old file nor the line.
+TEST(CloseChannel, RefusedPutBackStopsWhereItWasRefused) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::vector<FakeFileSystem::Fault> faults;
+        std::optional<std::int64_t> spaceLeft;
+        std::string after;
+        int status;
+    };
+    const std::string old = "Ann,C:\\A.HLO\r\n";
+    const std::string line = std::string(kLine) + "\r\n";
+    const std::string mark = "\x1A";
+    const std::string longTail = std::string(40, 't');
+    const Case kCases[] = {
+        // The write refused after the cut, then the old tail refused its way back: the mark
+        // stays, with nothing behind it.
+        {"tail not rewritten",
+         old + mark + longTail,
+         {{Call::Write, EIO}, {Call::Write, EIO, 1}},
+         std::nullopt,
+         old + mark,
+         57},
+        // The line was written but not synced, and the cut that would take it out is refused.
+        {"line not cut off",
+         old,
+         {{Call::Sync, EIO}, {Call::Truncate, EIO}},
+         std::nullopt,
+         old + line,
+         57},
+        {"line after a mark not cut off",
+         old + mark,
+         {{Call::Sync, EIO}, {Call::Truncate, EIO}},
+         std::nullopt,
+         old + line,
+         57},
+        {"line not closed, not cut off",
+         old,
+         {{Call::Close, EIO}, {Call::Truncate, EIO}},
+         std::nullopt,
+         old + line,
+         57},
+        // The line is cut off, and the mark refuses to come back: the old text as it was read.
+        {"mark not rewritten",
+         old + mark + "tt",
+         {{Call::Sync, EIO}, {Call::Write, EIO, 1}},
+         std::nullopt,
+         old,
+         57},
+        // A disk that took part of the line and then refuses the cut: the one state with a part
+        // of a line, which only a second refusal of the disk can leave.
+        {"part of the line not cut off",
+         old,
+         {{Call::Truncate, EIO}},
+         5,
+         old + line.substr(0, 5),
+         61},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto terminal = Redirected(c.before);
+        terminal->files.faults = c.faults;
+        terminal->files.spaceLeft = c.spaceLeft;
+        EXPECT_EQ(Append(*terminal, kLine), c.status);
+        EXPECT_EQ(terminal->files.Contents(kPath), c.after);
+        EXPECT_EQ(terminal->files.OpenHandles(), 0);
+    }
+}
+
+// A line that does not fit is reported at the close, where it is written.
+TEST(CloseChannel, FailedWriteIsReportedAtTheClose) {
     auto terminal = Redirected("");
     terminal->files.spaceLeft = 0;
     SourceSite before;
     int status = terminal->Run([&](Console& console) {
         OpenForAppend(console, "POINTS.CTL", 1);
         SelectChannel(console, 1);
-        before = SourceSite::Here();
         PrintText(console, std::string(600, 'n'), Ending::LineEnd);
+        before = SourceSite::Here();
+        CloseChannel(console, 1);
         EndProgram();
     });
     EXPECT_EQ(status, 61);

@@ -7,6 +7,9 @@
 FakeFileSystem::FakeFileSystem() { directories.insert(currentDirectory); }
 
 int FakeFileSystem::Injected(Call call) {
+    if (endsHeld != nullptr && *endsHeld == 0) {
+        ++unheldCalls;
+    }
     int count = calls_[call]++;
     for (const auto& fault : faults) {
         if (fault.call == call && count == fault.skip) {
@@ -27,6 +30,9 @@ bool FakeFileSystem::ParentExists(const std::string& path) const {
 }
 
 FileResult FakeFileSystem::FullPath(const std::string& name, std::string& path) {
+    if (endsHeld != nullptr && *endsHeld == 0) {
+        ++unheldCalls;
+    }
     if (currentDirectoryError != 0) {
         return FileResult{0, currentDirectoryError};
     }

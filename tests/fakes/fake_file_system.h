@@ -56,6 +56,10 @@ public:
     std::vector<Fault> faults;
     std::vector<std::size_t> writeSizes;  // the size of every successful write, in order
     int syncs = 0;
+    // When set: the count of the ends from outside held at the moment; calls made while it is 0
+    // are counted in unheldCalls.
+    const int* endsHeld = nullptr;
+    int unheldCalls = 0;
 
 private:
     struct File {

@@ -124,7 +124,9 @@ int FakeStreams::ReadInputByte() {
     return static_cast<std::uint8_t>(input[inputRead++]);
 }
 
-FakeTerminal::FakeTerminal() : console(screen, keyboard, streams, files, process) {}
+FakeTerminal::FakeTerminal() : console(screen, keyboard, streams, files, process) {
+    files.endsHeld = &process.endsHeld;
+}
 
 void FakeTerminal::RedirectInput(const std::string& bytes) {
     streams.inputIsConsole = false;

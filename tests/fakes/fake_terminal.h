@@ -81,9 +81,11 @@ public:
 class FakeProcess : public Process {
 public:
     void SetSystemBreakHandling(bool on) override { systemBreakHandling = on; }
+    void HoldEnds(bool hold) override { endsHeld += hold ? 1 : -1; }
     void Sleep(int milliseconds) override { slept += milliseconds; }
 
     bool systemBreakHandling = true;
+    int endsHeld = 0;  // the holds taken and not yet released
     int slept = 0;
 };
 

@@ -1,0 +1,366 @@
+// The real program ended or refused at each system call of its append in turn, under strace:
+// POINTS.CTL always holds its old bytes or the old bytes up to the append point and the whole new
+// line, and after an end-of-file mark, before the line is there, the mark with less of the old
+// tail behind it. Ending signals wait until the line is whole; a refused put-back stops short.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/program_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDeviceIoError = 57;
+
+// The old file's lines, the last one in two forms.
+const std::string kOld = "Old User,C:\\OUTBOUND\\00010002.HLO\r\nAnn,C:\\OUT\\00020003.HLO\r\n";
+const std::string kMark = "\x1A";
+
+struct Fixture {
+    const char* name;
+    std::optional<std::string> bytes;  // none: there is no POINTS.CTL
+};
+
+const Fixture kFixtures[] = {
+    {"absent", std::nullopt},
+    {"empty", ""},
+    {"ends in CR LF", kOld},
+    {"no final CR LF", kOld.substr(0, kOld.size() - 2)},
+    {"ends in 1Ah", kOld + kMark},
+    // Longer than the short line, shorter than the long one.
+    {"1Ah before a longer tail", kOld + kMark + std::string(100, 't') + "\r\n"},
+};
+
+struct Record {
+    const char* name;
+    std::string answers;
+    std::string line;
+};
+
+const std::string kLongName(255, 'N');
+const Record kRecords[] = {
+    {"short", "Joe\r1:234/56\rd:\\mailer\\out\ry", "Joe,D:\\MAILER\\OUT\\00EA0038.HLO\r\n"},
+    // 521 bytes, more than the channel's 512-byte buffer.
+    {"longer than 512 bytes", kLongName + "\r1:234/56\rd:\\" + std::string(247, 'o') + "\ry",
+     kLongName + ",D:\\" + std::string(247, 'O') + "\\00EA0038.HLO\r\n"},
+};
+
+// The fixtures here are short: their first mark is among the last 128 bytes.
+std::size_t AppendPoint(const std::string& old) { return std::min(old.find('\x1A'), old.size()); }
+
+std::string Whole(const Fixture& fixture, const Record& record) {
+    const std::string old = fixture.bytes.value_or("");
+    return old.substr(0, AppendPoint(old)) + record.line;
+}
+
+std::string Shown(const std::optional<std::string>& bytes) {
+    if (!bytes) {
+        return "(absent)";
+    }
+    std::string shown;
+    for (char c : *bytes) {
+        if (c == '\r') {
+            shown += "\\r";
+        } else if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\x1A') {
+            shown += "<1A>";
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+// The states a run may leave whenever it ends: as before (an absent file may have been created
+// empty), the whole line at the append point, or the mark with less of its old tail.
+testing::AssertionResult StateAllowed(const Fixture& fixture, const Record& record,
+                                      const std::optional<std::string>& now) {
+    const std::string old = fixture.bytes.value_or("");
+    const std::size_t appendPoint = AppendPoint(old);
+    if (now == fixture.bytes || (!fixture.bytes && now == "") || now == Whole(fixture, record)) {
+        return testing::AssertionSuccess();
+    }
+    if (now && appendPoint < old.size() && now->size() > appendPoint && old.starts_with(*now)) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "POINTS.CTL is " << Shown(now);
+}
+
+// One system call of the append: its name and which call of that name it is in the whole run.
+struct CallPoint {
+    std::string name;
+    int number = 0;
+};
+
+// A fixture and a record with the calls that the program makes from "Adding to POINTS.CTL..."
+// up to and including the write of "Done", as a run that nothing ends shows them.
+class AppendScenario {
+public:
+    AppendScenario(const Fixture& fixture, const Record& record)
+        : fixture_(fixture), record_(record) {}
+
+    const Fixture& fixture() const { return fixture_; }
+    const Record& record() const { return record_; }
+
+    // Traces one run; false, with the reason added to the test's failures, when it fails.
+    testing::AssertionResult Trace() {
+        const std::string trace = directory_.path.string() + ".trace";
+        ProgramRun run = Run({"-o", trace});
+        std::ifstream in(trace);
+        std::map<std::string, int> seen;
+        bool inAppend = false;
+        for (std::string line; std::getline(in, line);) {
+            auto paren = line.find('(');
+            if (paren == std::string::npos || line.starts_with("---")) {
+                continue;
+            }
+            std::string name = line.substr(0, paren);
+            int number = ++seen[name];
+            if (inAppend) {
+                calls_.push_back({name, number});
+            }
+            if (line.starts_with("write(1, \"Adding to POINTS.CTL...\"")) {
+                inAppend = true;
+                beforeAppend_ = seen;
+            }
+            if (line.starts_with("write(1, \"Done\"")) {
+                break;
+            }
+        }
+        fs::remove(trace);
+        if (run.exitStatus != 0 || FileBytes(Points()) != Whole(fixture_, record_) ||
+            calls_.empty()) {
+            return testing::AssertionFailure()
+                   << "the traced run gave status " << run.exitStatus << " and POINTS.CTL "
+                   << Shown(FileBytes(Points())) << "\n"
+                   << run.errors;
+        }
+        return testing::AssertionSuccess();
+    }
+
+    const std::vector<CallPoint>& Calls() const { return calls_; }
+
+    // The number in the whole run of the nth call (from 1) of name within the append, which a
+    // fault may bring about though the traced run did not make it.
+    int NumberInRun(const std::string& name, int nth) const {
+        auto before = beforeAppend_.find(name);
+        return (before == beforeAppend_.end() ? 0 : before->second) + nth;
+    }
+
+    // Runs the program from the fixture under strace with these options.
+    ProgramRun Run(const std::vector<std::string>& options) {
+        fs::remove(Points());
+        if (fixture_.bytes) {
+            WriteFileBytes(Points(), *fixture_.bytes);
+        }
+        std::vector<std::string> argv = {"strace", "-qq"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        if (options.empty() || options.front() != "-o") {
+            argv.insert(argv.end(), {"-o", "/dev/null"});
+        }
+        argv.insert(argv.end(), {"--", TVRNK_BINARY});
+        return RunProgram(argv, directory_.path, record_.answers);
+    }
+
+    // Runs with one injection at call.
+    ProgramRun RunInjected(const CallPoint& call, const std::string& what) {
+        return Run(
+            {"-e", "inject=" + call.name + ":" + what + ":when=" + std::to_string(call.number)});
+    }
+
+    std::optional<std::string> Contents() const { return FileBytes(Points()); }
+
+private:
+    fs::path Points() const { return directory_.path / "POINTS.CTL"; }
+
+    const Fixture& fixture_;
+    const Record& record_;
+    ScratchDirectory directory_;
+    std::vector<CallPoint> calls_;
+    std::map<std::string, int> beforeAppend_;  // the calls of each name before the append
+};
+
+#ifdef TVRNK_SANITIZED
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The sanitizers' run-time makes system calls of its own in the middle of the append (probing
+// memory through a pipe), so in a sanitized build the calls are not the program's.
+constexpr char kSanitizedCalls[] = "the sanitizers' own system calls mix with the append's";
+
+// Every fixture with every record, traced.
+template <typename Body>
+void ForEachScenario(const Body& body) {
+    for (const auto& fixture : kFixtures) {
+        for (const auto& record : kRecords) {
+            SCOPED_TRACE(testing::Message() << fixture.name << ", " << record.name);
+            AppendScenario scenario(fixture, record);
+            ASSERT_TRUE(scenario.Trace());
+            body(scenario);
+        }
+    }
+}
+
+std::string Where(const CallPoint& call, std::size_t index) {
+    return "call " + std::to_string(index + 1) + " of the append: " + call.name + " #" +
+           std::to_string(call.number);
+}
+
+TEST(AppendCrashPoints, KilledAtAnyCallTheFileIsAsBeforeOrHoldsTheWholeLine) {
+    if (kSanitized) {
+        GTEST_SKIP() << kSanitizedCalls;
+    }
+    ForEachScenario([](AppendScenario& scenario) {
+        const auto& calls = scenario.Calls();
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            SCOPED_TRACE(Where(calls[i], i));
+            ProgramRun run = scenario.RunInjected(calls[i], "signal=SIGKILL");
+            EXPECT_EQ(run.signal, SIGKILL) << run.errors;
+            EXPECT_TRUE(StateAllowed(scenario.fixture(), scenario.record(), scenario.Contents()));
+        }
+    });
+}
+
+struct EndingSignal {
+    const char* name;
+    int number;
+    bool ends;  // false for the break's signal, which ends nothing once the answers are in
+};
+
+void PrintTo(const EndingSignal& signal, std::ostream* out) { *out << signal.name; }
+
+class AppendSignals : public testing::TestWithParam<EndingSignal> {};
+
+// From the first call of the append on, which holds them, the ending signals wait until the line
+// is whole; the break's signal only marks a break that nothing is left to read.
+TEST_P(AppendSignals, WaitUntilTheLineIsWhole) {
+    if (kSanitized) {
+        GTEST_SKIP() << kSanitizedCalls;
+    }
+    const EndingSignal& signal = GetParam();
+    ForEachScenario([&](AppendScenario& scenario) {
+        const auto& calls = scenario.Calls();
+        const std::string whole = Whole(scenario.fixture(), scenario.record());
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            SCOPED_TRACE(Where(calls[i], i));
+            ProgramRun run = scenario.RunInjected(calls[i], std::string("signal=") + signal.name);
+            std::optional<std::string> now = scenario.Contents();
+            if (signal.ends) {
+                EXPECT_EQ(run.signal, signal.number) << run.errors;
+            } else {
+                EXPECT_EQ(run.exitStatus, 0) << run.errors;
+            }
+            if (i == 0 && signal.ends) {
+                EXPECT_TRUE(now == scenario.fixture().bytes || now == whole) << Shown(now);
+            } else {
+                EXPECT_EQ(Shown(now), Shown(whole));
+            }
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(, AppendSignals,
+                         testing::Values(EndingSignal{"SIGTERM", SIGTERM, true},
+                                         EndingSignal{"SIGHUP", SIGHUP, true},
+                                         EndingSignal{"SIGQUIT", SIGQUIT, true},
+                                         EndingSignal{"SIGPIPE", SIGPIPE, true},
+                                         EndingSignal{"SIGINT", SIGINT, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// One refused call, whichever: the run reports a failure and leaves the file as it was, or it
+// does its whole job.
+TEST(AppendCrashPoints, AnyRefusedCallLeavesTheFileAsBeforeOrWhole) {
+    if (kSanitized) {
+        GTEST_SKIP() << kSanitizedCalls;
+    }
+    ForEachScenario([](AppendScenario& scenario) {
+        const auto& calls = scenario.Calls();
+        const std::string whole = Whole(scenario.fixture(), scenario.record());
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            SCOPED_TRACE(Where(calls[i], i));
+            ProgramRun run = scenario.RunInjected(calls[i], "error=EIO");
+            std::optional<std::string> now = scenario.Contents();
+            if (now == whole) {
+                continue;
+            }
+            EXPECT_TRUE(now == scenario.fixture().bytes || (!scenario.fixture().bytes && now == ""))
+                << Shown(now);
+            EXPECT_NE(run.exitStatus, 0);
+            EXPECT_NE(run.output.find(" in module POINTS   at address "), std::string::npos)
+                << run.output;
+        }
+    });
+}
+
+// A refusal while the file is written, then another while it is put back. The report is always
+// the first refusal's; the file keeps what the put-back's steps up to the refused one left.
+TEST(AppendDoubleFaults, PutBackStopsAtItsRefusedStep) {
+    if (kSanitized) {
+        GTEST_SKIP() << kSanitizedCalls;
+    }
+    struct Refusal {
+        const char* call;
+        int first;  // which calls of that name within the append, from 1
+        int last;
+    };
+    struct Case {
+        const char* name;
+        std::size_t fixture;  // in kFixtures
+        std::size_t record;   // in kRecords
+        std::vector<Refusal> refusals;
+        std::string after;
+    };
+    const std::string shortLine = kRecords[0].line;
+    const std::string longLine = kRecords[1].line;
+    const Case kCases[] = {
+        // The write refused after the cut, then the old tail's rewrite: the mark stays, with
+        // nothing behind it.
+        {"write, then the tail's rewrite", 5, 0, {{"write", 1, 2}}, kOld + kMark},
+        // The line written but not synced, then the cut that takes it out again.
+        {"sync, then the cut", 2, 0, {{"fsync", 1, 1}, {"ftruncate", 1, 1}}, kOld + shortLine},
+        {"sync, then the cut after the tail's",
+         5,
+         0,
+         {{"fsync", 1, 1}, {"ftruncate", 2, 2}},
+         kOld + shortLine},
+        {"close, then the cut",
+         3,
+         1,
+         {{"close", 1, 1}, {"ftruncate", 1, 1}},
+         kOld.substr(0, kOld.size() - 2) + longLine},
+        // The line cut off again, then the mark's rewrite: the old text as readers saw it.
+        {"sync, then the mark's rewrite", 4, 1, {{"fsync", 1, 1}, {"write", 2, 2}}, kOld},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        AppendScenario scenario(kFixtures[c.fixture], kRecords[c.record]);
+        ASSERT_TRUE(scenario.Trace());
+        std::vector<std::string> options;
+        for (const auto& refusal : c.refusals) {
+            int first = scenario.NumberInRun(refusal.call, refusal.first);
+            int last = scenario.NumberInRun(refusal.call, refusal.last);
+            options.insert(options.end(), {"-e", std::string("inject=") + refusal.call +
+                                                     ":error=EIO:when=" + std::to_string(first) +
+                                                     ".." + std::to_string(last)});
+        }
+        ProgramRun run = scenario.Run(options);
+        EXPECT_EQ(run.exitStatus, kDeviceIoError) << run.errors;
+        EXPECT_NE(run.output.find("Adding to POINTS.CTL...\r\nDevice I/O error in module POINTS"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(Shown(scenario.Contents()), Shown(c.after));
+    }
+}
+
+}  // namespace
