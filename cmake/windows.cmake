@@ -5,9 +5,10 @@
 # Windows keeps no disk quotas apart from the disk itself: a quota refusal is a full disk.
 add_compile_definitions(EDQUOT=ENOSPC)
 
-# Platform interfaces: headers only.
-add_library(tvrnk_platform INTERFACE)
-target_include_directories(tvrnk_platform INTERFACE ${CMAKE_SOURCE_DIR})
+# Platform interfaces, and the owning file handle over the interface.
+file(GLOB platform_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp)
+add_library(tvrnk_platform STATIC ${platform_sources})
+target_include_directories(tvrnk_platform PUBLIC ${CMAKE_SOURCE_DIR})
 
 # The pure terminal translators (code page 437, key decoder, cell encoder): no system calls.
 file(GLOB terminal_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/terminal/*.cpp)

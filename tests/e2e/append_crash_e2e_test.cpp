@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e/program_run.h"
+#include "support/program_run.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ public:
 
     // Traces one run; false, with the reason added to the test's failures, when it fails.
     testing::AssertionResult Trace() {
-        const std::string trace = directory_.path.string() + ".trace";
+        const std::string trace = directory_.Path().string() + ".trace";
         ProgramRun run = Run({"-o", trace});
         std::ifstream in(trace);
         std::map<std::string, int> seen;
@@ -160,7 +161,7 @@ public:
     ProgramRun Run(const std::vector<std::string>& options) {
         fs::remove(Points());
         if (fixture_.bytes) {
-            WriteFileBytes(Points(), *fixture_.bytes);
+            WriteFile(Points(), *fixture_.bytes);
         }
         std::vector<std::string> argv = {"strace", "-qq"};
         argv.insert(argv.end(), options.begin(), options.end());
@@ -168,7 +169,7 @@ public:
             argv.insert(argv.end(), {"-o", "/dev/null"});
         }
         argv.insert(argv.end(), {"--", TVRNK_BINARY});
-        return RunProgram(argv, directory_.path, record_.answers);
+        return RunProgram(argv, directory_.Path(), record_.answers);
     }
 
     // Runs with one injection at call.
@@ -180,11 +181,11 @@ public:
     std::optional<std::string> Contents() const { return FileBytes(Points()); }
 
 private:
-    fs::path Points() const { return directory_.path / "POINTS.CTL"; }
+    fs::path Points() const { return directory_.Path() / "POINTS.CTL"; }
 
     const Fixture& fixture_;
     const Record& record_;
-    ScratchDirectory directory_;
+    ScratchDirectory directory_{"crash"};
     std::vector<CallPoint> calls_;
     std::map<std::string, int> beforeAppend_;  // the calls of each name before the append
 };

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "e2e/program_run.h"
+#include "support/program_run.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -23,12 +24,12 @@ constexpr bool kSanitized = false;
 #endif
 
 ProgramRun RunWithin(const ScratchDirectory& directory, rlim_t limit) {
-    std::filesystem::remove(directory.path / "POINTS.CTL");
-    return RunProgram({TVRNK_BINARY}, directory.path, kAnswers, RunOptions{limit});
+    std::filesystem::remove(directory.Path() / "POINTS.CTL");
+    return RunProgram({TVRNK_BINARY}, directory.Path(), kAnswers, RunOptions{limit});
 }
 
 bool DidWholeJob(const ProgramRun& run, const ScratchDirectory& directory) {
-    return run.exitStatus == 0 && FileBytes(directory.path / "POINTS.CTL") == kLine;
+    return run.exitStatus == 0 && FileBytes(directory.Path() / "POINTS.CTL") == kLine;
 }
 
 // From the smallest limit under which the whole job is done, down in pages to where the loader
@@ -37,7 +38,7 @@ TEST(OutOfMemory, TooSmallAnAddressSpaceEndsWithTheReport) {
     if (kSanitized) {
         GTEST_SKIP() << "the sanitizers need more address space than any limit that starves";
     }
-    ScratchDirectory directory;
+    ScratchDirectory directory{"memory"};
     rlim_t fails = 1 << 20;
     rlim_t works = rlim_t{1} << 30;
     ASSERT_TRUE(DidWholeJob(RunWithin(directory, works), directory));
@@ -59,7 +60,7 @@ TEST(OutOfMemory, TooSmallAnAddressSpaceEndsWithTheReport) {
         }
         EXPECT_EQ(run.exitStatus, kOutOfMemory);
         EXPECT_NE(run.output.find("Out of memory"), std::string::npos) << run.output;
-        EXPECT_FALSE(FileBytes(directory.path / "POINTS.CTL").has_value());
+        EXPECT_FALSE(FileBytes(directory.Path() / "POINTS.CTL").has_value());
         ++reports;
     }
     EXPECT_GT(reports, 0) << "no limit let the program start with too little memory";

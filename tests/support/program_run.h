@@ -9,16 +9,6 @@
 #include <string>
 #include <vector>
 
-// A fresh directory, removed with everything in it at the end.
-struct ScratchDirectory {
-    ScratchDirectory();
-    ~ScratchDirectory();
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    std::filesystem::path path;
-};
-
 struct ProgramRun {
     int exitStatus = -1;  // the exit status, or -1 when a signal ended it
     int signal = 0;       // the signal that ended it, or 0
@@ -37,5 +27,3 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const std::filesyste
 
 // The file's bytes; none when there is no file.
 std::optional<std::string> FileBytes(const std::filesystem::path& path);
-
-void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);

@@ -1,5 +1,5 @@
 // Running a program to its end with redirected standard streams.
-#include "e2e/program_run.h"
+#include "support/program_run.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -11,20 +11,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/test_files.h"
+
 namespace fs = std::filesystem;
-
-ScratchDirectory::ScratchDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "tvrnk-run-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::abort();
-    }
-    path = pattern;
-}
-
-ScratchDirectory::~ScratchDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-}
 
 std::optional<std::string> FileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -34,10 +23,6 @@ std::optional<std::string> FileBytes(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void WriteFileBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 ProgramRun RunProgram(const std::vector<std::string>& argv, const fs::path& directory,
                       const std::string& input, const RunOptions& options) {
     // Kept beside the directory, so that the program's own directory holds only its files.
@@ -45,7 +30,7 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const fs::path& dire
     const std::string in = streams + "-in";
     const std::string out = streams + "-out";
     const std::string err = streams + "-err";
-    WriteFileBytes(in, input);
+    WriteFile(in, input);
     std::vector<char*> args;
     for (const auto& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
