@@ -24,10 +24,6 @@ public:
     // ASCII only: any other glyph shows as '?', a typed byte from 80h on is refused.
     static TerminalCharset Ascii() { return SingleByte({}, {}); }
 
-    // Transitional, until the platform passes the locale's charset: UTF-8 or ASCII.
-    TerminalCharset(bool utf8)  // NOLINT(google-explicit-constructor)
-        : TerminalCharset(utf8 ? Utf8() : Ascii()) {}
-
     bool IsUtf8() const { return utf8_; }
 
     // The bytes that show the glyph of code page 437 byte b: '?' when the terminal has no such
