@@ -2,8 +2,6 @@
 #include "platform/posix/posix_platform.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
-#include <locale.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/posix/locale_charset.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_process.h"
 #include "platform/posix/posix_signals.h"
@@ -19,35 +18,10 @@
 #include "platform/posix/raw_mode.h"
 #include "platform/posix/terminal_keyboard.h"
 #include "platform/posix/terminal_screen.h"
+#include "platform/terminal/key_modes.h"
 #include "platform/terminal/memory_screen.h"
 
 namespace {
-
-bool NamesUtf8(std::string_view name) {
-    return name.find("UTF-8") != std::string_view::npos ||
-           name.find("utf-8") != std::string_view::npos ||
-           name.find("UTF8") != std::string_view::npos ||
-           name.find("utf8") != std::string_view::npos;
-}
-
-// The user's locale, asked without keeping it: the program's own texts are code page 437 bytes.
-bool LocaleIsUtf8() {
-    std::string before = setlocale(LC_CTYPE, nullptr);
-    bool found = setlocale(LC_CTYPE, "") != nullptr;
-    bool utf8 = found && NamesUtf8(nl_langinfo(CODESET));
-    setlocale(LC_CTYPE, before.c_str());
-    if (found) {
-        return utf8;
-    }
-    // The locale is not installed: the first of these that is set names the terminal's coding.
-    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0') {
-            return NamesUtf8(value);
-        }
-    }
-    return false;
-}
 
 // A standard stream that was closed is opened on /dev/null, so that no file the program opens
 // takes its number: closed input then reads as empty, closed output takes what is written.
@@ -58,6 +32,21 @@ void OpenMissingStandardFds() {
             if (opened != fd && opened >= 0) {
                 close(opened);
             }
+        }
+    }
+}
+
+// Keys come from the terminal the screen is drawn on: its keyboard gets the run's modes, and
+// the bytes that put them back are kept first, so that every end from here on restores them.
+void SetKeyModes(int fd) {
+    SetKeyModesRestoreBytes(kKeyModesRestore);
+    std::string_view bytes = kKeyModesStart;
+    while (!bytes.empty()) {
+        ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno != EINTR) {
+            return;  // the screen's own writes find out what is wrong
         }
     }
 }
@@ -100,14 +89,17 @@ PosixPlatform::Parts::Parts() {
     // With standard input redirected the terminal still gets the run's modes, or its line
     // discipline would echo stray keys over the screen.
     EnterRawMode(keyFd >= 0 ? keyFd : screenFd, !inputIsConsole);
-    bool utf8 = LocaleIsUtf8();
+    TerminalCharset charset = CharsetOfLocale();
     if (screenFd >= 0) {
         screen = std::make_unique<TerminalScreen>(screenFd,
-                                                  CellEncoder::Options{utf8, OnLinuxConsole()});
+                                                  CellEncoder::Options{charset, OnLinuxConsole()});
+        if (keyFd >= 0) {
+            SetKeyModes(screenFd);
+        }
     } else {
         screen = std::make_unique<MemoryScreen>();
     }
-    keyboard = std::make_unique<TerminalKeyboard>(keyFd, *screen, utf8);
+    keyboard = std::make_unique<TerminalKeyboard>(keyFd, *screen, charset);
 }
 
 // Whatever end the console did not complete, the terminal is handed back here.

@@ -41,6 +41,8 @@ struct SignalState {
     RestoreBuffer buffers[2]{};
     volatile sig_atomic_t currentBuffer = 0;
     volatile sig_atomic_t bytesPending = 0;
+    RestoreBuffer keyModes{};
+    volatile sig_atomic_t keyModesPending = 0;
     volatile sig_atomic_t terminalGone = 0;
 
     struct sigaction originalInt {};
@@ -68,15 +70,8 @@ void Wake() {
 
 bool InForeground(int fd) { return tcgetpgrp(fd) == getpgrp(); }
 
-void WriteRestoreBytes() {
-    if (!state.bytesPending) {
-        return;
-    }
-    state.bytesPending = 0;
-    if (state.terminalGone || state.outputFd < 0) {
-        return;
-    }
-    const RestoreBuffer& buffer = state.buffers[state.currentBuffer];
+// False when the terminal takes no more.
+bool WriteBuffer(const RestoreBuffer& buffer) {
     std::size_t done = 0;
     while (done < buffer.length) {
         ssize_t n = write(state.outputFd, buffer.bytes + done, buffer.length - done);
@@ -84,9 +79,26 @@ void WriteRestoreBytes() {
             continue;
         }
         if (n <= 0) {
-            return;  // after a hangup the terminal answers EIO: nothing more to do
+            return false;  // after a hangup the terminal answers EIO: nothing more to do
         }
         done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void WriteRestoreBytes() {
+    bool screen = state.bytesPending != 0;
+    bool keys = state.keyModesPending != 0;
+    state.bytesPending = 0;
+    state.keyModesPending = 0;
+    if (state.terminalGone || state.outputFd < 0) {
+        return;
+    }
+    if (screen && !WriteBuffer(state.buffers[state.currentBuffer])) {
+        return;
+    }
+    if (keys) {
+        WriteBuffer(state.keyModes);
     }
 }
 
@@ -262,6 +274,13 @@ void SetRestoreBytes(std::string_view bytes) {
     std::memcpy(buffer.bytes, bytes.data(), buffer.length);
     state.currentBuffer = next;
     state.bytesPending = 1;
+}
+
+void SetKeyModesRestoreBytes(std::string_view bytes) {
+    state.keyModesPending = 0;
+    state.keyModes.length = std::min(bytes.size(), kRestoreCapacity);
+    std::memcpy(state.keyModes.bytes, bytes.data(), state.keyModes.length);
+    state.keyModesPending = 1;
 }
 
 void MarkTerminalGone() { state.terminalGone = 1; }

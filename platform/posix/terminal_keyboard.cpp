@@ -22,8 +22,8 @@ long long NowMs() {
 
 }  // namespace
 
-TerminalKeyboard::TerminalKeyboard(int fd, TextScreen& screen, bool utf8)
-    : fd_(fd), screen_(screen), decoder_(utf8) {}
+TerminalKeyboard::TerminalKeyboard(int fd, TextScreen& screen, const TerminalCharset& charset)
+    : fd_(fd), screen_(screen), decoder_(charset) {}
 
 bool TerminalKeyboard::KeyWaiting() {
     TakeSignals();

@@ -11,7 +11,7 @@ public:
     // fd: the terminal the keys come from, or -1 for none (then only the break key comes).
     // screen: rings the bells of refused input, and repaints when a window change or a continue
     // wakes a wait. Showing what was written before a wait is the caller's.
-    TerminalKeyboard(int fd, TextScreen& screen, bool utf8);
+    TerminalKeyboard(int fd, TextScreen& screen, const TerminalCharset& charset);
 
     bool KeyWaiting() override;
     KeyEvent ReadKey() override;

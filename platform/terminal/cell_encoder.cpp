@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/terminal/cp437.h"
-
 namespace {
 
 constexpr int kDefaultRows = 25;
@@ -47,24 +45,6 @@ std::string CursorPosition(int row, int column) {
     }
     bytes += 'H';
     return bytes;
-}
-
-// A glyph is safe when no byte of it is a C0 or C1 control, in raw or in UTF-8 form.
-bool SafeGlyph(std::string_view glyph) {
-    if (glyph.empty()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < glyph.size(); ++i) {
-        auto byte = static_cast<std::uint8_t>(glyph[i]);
-        if (byte < 0x20 || byte == 0x7F) {
-            return false;
-        }
-        if (byte == 0xC2 && i + 1 < glyph.size() &&
-            static_cast<std::uint8_t>(glyph[i + 1]) < 0xA0) {
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace
@@ -348,16 +328,7 @@ std::string CellEncoder::ShapeBytes(CursorShape shape) const {
 }
 
 void CellEncoder::AppendGlyph(std::uint8_t byte, std::string& out) const {
-    if (!options_.utf8) {
-        out += byte >= 0x20 && byte <= 0x7E ? static_cast<char>(byte) : '?';
-        return;
-    }
-    std::string_view glyph = Cp437ToUtf8(byte);
-    if (SafeGlyph(glyph)) {
-        out += glyph;
-    } else {
-        out += '?';
-    }
+    out += options_.charset.Glyph(byte);
 }
 
 std::string CellEncoder::RestoreBytes(const MemoryScreen& model) const {

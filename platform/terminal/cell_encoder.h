@@ -11,7 +11,8 @@
 //   CSI ?2 c, CSI ?4 c, CSI ?0 c        the same on the Linux console
 //   CSI ?7 l, CSI ?7 h                  autowrap off for the run, on at the end
 //   BEL                                 the bell (added by the screen)
-//   glyphs: UTF-8 of code page 437, or 20h..7Eh and '?' when the terminal is not UTF-8
+//   glyphs: UTF-8 of code page 437, or the bytes of a single-byte codeset; '?' for a glyph the
+//           terminal's character set lacks
 #pragma once
 
 #include <cstdint>
@@ -19,11 +20,12 @@
 #include <vector>
 
 #include "platform/terminal/memory_screen.h"
+#include "platform/terminal/terminal_charset.h"
 
 class CellEncoder {
 public:
     struct Options {
-        bool utf8 = true;           // the terminal shows UTF-8
+        TerminalCharset charset = TerminalCharset::Utf8();  // how the terminal shows glyphs
         bool linuxConsole = false;  // TERM=linux: its own cursor shape sequences
     };
 

@@ -113,6 +113,8 @@ static_assert(GlyphsAreDistinct(), "each glyph must name one byte");
 
 }  // namespace
 
+char32_t Cp437ToUnicode(std::uint8_t byte) { return Glyph(byte); }
+
 std::string_view Cp437ToUtf8(std::uint8_t byte) {
     const Utf8Glyph& glyph = kUtf8[byte];
     return std::string_view(glyph.bytes, glyph.length);

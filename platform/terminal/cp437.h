@@ -5,6 +5,9 @@
 #include <optional>
 #include <string_view>
 
+// The Unicode code point of the glyph that the byte shows on a PC screen (00h: the blank, 20h).
+char32_t Cp437ToUnicode(std::uint8_t byte);
+
 // The UTF-8 form of the glyph that the byte shows on a PC screen (00h shows as a blank).
 std::string_view Cp437ToUtf8(std::uint8_t byte);
 

@@ -1,9 +1,11 @@
 // Key decoding: constant tables of what xterm-family terminals, the Linux console, rxvt-unicode,
-// screen, tmux and PuTTY send, read by the grammar of control sequences. Each match at the start
+// screen, tmux and PuTTY send, and the forms that name a key by its character (kitty's CSI u,
+// xterm's modifyOtherKeys), read by the grammar of control sequences. Each match at the start
 // of the held bytes is a key, a sequence that may still grow, or bytes dropped whole.
 #include "platform/terminal/key_decoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 
 #include "platform/terminal/cp437.h"
@@ -71,14 +73,19 @@ KeyEvent PcEvent(Key key, unsigned modifiers) {
     return (modifiers & kShift) ? codes.shift : codes.plain;
 }
 
-// xterm's modifier parameter is one more than a bit set: Shift 1, Alt 2, Ctrl 4, Meta 8 (taken as
-// Alt). Higher bits (lock keys, in some terminals) change nothing.
-unsigned ModifiersOf(int parameter) {
-    if (parameter < 2) {
-        return 0;
-    }
-    unsigned bits = static_cast<unsigned>(parameter - 1);
-    return ((bits & 1) ? kShift : 0) | ((bits & (2 | 8)) ? kAlt : 0) | ((bits & 4) ? kCtrl : 0);
+// The modifier parameter is one more than a bit set: Shift 1, Alt 2, Ctrl 4, xterm's Meta 8
+// (kitty's Super), kitty's Meta 32 (both taken as Alt), kitty's Caps Lock 64. Other bits (Hyper,
+// Num Lock) change nothing.
+constexpr unsigned kCapsLockBit = 64;
+
+unsigned ModifierBits(long parameter) {
+    return parameter < 2 ? 0 : static_cast<unsigned>(parameter - 1);
+}
+
+unsigned ModifiersOf(long parameter) {
+    unsigned bits = ModifierBits(parameter);
+    return ((bits & 1) ? kShift : 0) | ((bits & (2 | 8 | 32)) ? kAlt : 0) |
+           ((bits & 4) ? kCtrl : 0);
 }
 
 // CSI n ~ and rxvt's CSI n $, n ^, n @.
@@ -127,9 +134,12 @@ constexpr FinalKey kCsiFinals[] = {
     {'d', Key::Left, kShift},
 };
 
-// The application-mode forms of the cursor keys, F1-F4 as xterm sends them.
+// SS3 forms: PuTTY's Ctrl-arrows (the cursor keys are kept in normal mode, so plain arrows come
+// as CSI), Home and End in application mode, F1-F4 as xterm sends them. The modifiers of the
+// table hold only for the form without a parameter.
 constexpr FinalKey kSs3Finals[] = {
-    {'A', Key::Up}, {'B', Key::Down}, {'C', Key::Right}, {'D', Key::Left},
+    {'A', Key::Up, kCtrl}, {'B', Key::Down, kCtrl}, {'C', Key::Right, kCtrl},
+    {'D', Key::Left, kCtrl},
     {'H', Key::Home}, {'F', Key::End},
     {'P', Key::F1}, {'Q', Key::F2}, {'R', Key::F3}, {'S', Key::F4},
     // rxvt's Ctrl-arrows.
@@ -149,6 +159,31 @@ constexpr KeypadKey kKeypadKeys[] = {
     {'X', '='}, {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'}, {'n', '.'}, {'o', '/'},
     {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'}, {'v', '6'},
     {'w', '7'}, {'x', '8'}, {'y', '9'},
+};
+
+// kitty's keypad keys, which it names by numbers of their own: the characters on them, then the
+// cursor keys they are with Num Lock off.
+struct KittyPadCharacter {
+    long code;
+    std::uint8_t character;
+};
+
+constexpr KittyPadCharacter kKittyPadCharacters[] = {
+    {57399, '0'}, {57400, '1'}, {57401, '2'}, {57402, '3'}, {57403, '4'}, {57404, '5'},
+    {57405, '6'}, {57406, '7'}, {57407, '8'}, {57408, '9'}, {57409, '.'}, {57410, '/'},
+    {57411, '*'}, {57412, '-'}, {57413, '+'}, {57414, CodeOf(PcChar::Enter)}, {57415, '='},
+    {57416, ','},
+};
+
+struct KittyPadKey {
+    long code;
+    Key key;
+};
+
+constexpr KittyPadKey kKittyPadKeys[] = {
+    {57417, Key::Left}, {57418, Key::Right}, {57419, Key::Up},   {57420, Key::Down},
+    {57421, Key::PgUp}, {57422, Key::PgDn},  {57423, Key::Home}, {57424, Key::End},
+    {57425, Key::Ins},  {57426, Key::Del},
 };
 
 // The PC's Alt codes follow the rows of the keyboard.
@@ -216,22 +251,42 @@ bool InRange(char c, std::uint8_t low, std::uint8_t high) {
     return Byte(c) >= low && Byte(c) <= high;
 }
 
-// At most two numeric parameters, each absent (-1) or decimal digits; anything else (private
-// markers, sub-parameters, a third parameter) is no key of ours.
+// Up to three parameters split by ';', each of numbers split by ':' (kitty's alternate keys, its
+// event type after the modifier, its text); an absent number is -1. Anything else (private
+// markers, a fourth parameter, a number beyond any character) is no key of ours.
 struct Parameters {
-    int number = -1;
-    int modifier = -1;
+    std::array<std::array<long, 3>, 3> field{{{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}}};
+    std::array<std::size_t, 3> colons{};  // ':' in each parameter
+    std::size_t count = 0;                // parameters given
     bool valid = true;
+
+    long Number() const { return field[0][0]; }
+    long Modifier() const { return field[1][0]; }
+    // kitty's event type: 1 press, 2 repeat, 3 release.
+    bool Released() const { return field[1][1] == 3; }
+    // A key number and a modifier at most, the modifier perhaps with its event type.
+    bool KeyNumberForm() const { return count <= 2 && colons[0] == 0 && colons[1] <= 1; }
 };
+
+constexpr long kMaxNumber = 0x10FFFF;
 
 Parameters ParseParameters(std::string_view text) {
     Parameters result;
-    int* field = &result.number;
+    result.count = text.empty() ? 0 : 1;
+    std::size_t parameter = 0;
     for (char c : text) {
-        if (c == ';' && field == &result.number) {
-            field = &result.modifier;
-        } else if (c >= '0' && c <= '9' && *field < 1000) {
-            *field = (*field < 0 ? 0 : *field * 10) + (c - '0');
+        if (c == ';' && parameter < 2) {
+            result.count = ++parameter + 1;
+        } else if (c == ':') {
+            ++result.colons[parameter];
+        } else if (c >= '0' && c <= '9') {
+            std::size_t sub = result.colons[parameter];
+            if (sub >= 3) {
+                continue;  // more of kitty's text than a key needs
+            }
+            long& number = result.field[parameter][sub];
+            number = (number < 0 ? 0 : number * 10) + (c - '0');
+            result.valid = result.valid && number <= kMaxNumber;
         } else {
             result.valid = false;
         }
@@ -239,21 +294,111 @@ Parameters ParseParameters(std::string_view text) {
     return result;
 }
 
+// The control character that Ctrl with the character types, as the terminals send it.
+std::optional<KeyEvent> CtrlCharacter(char32_t c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+        return CharacterKey(static_cast<std::uint8_t>(c & 0x1F));
+    }
+    switch (c) {
+        case '@':
+        case ' ':
+        case '2':
+            return ExtendedKey(PcKey::Ctrl2);
+        case '[':
+            return CharacterKey(PcChar::Esc);
+        case '\\':
+            return CharacterKey(PcChar::CtrlBackslash);
+        case ']':
+            return CharacterKey(PcChar::CtrlRightBracket);
+        case '^':
+        case '6':
+            return CharacterKey(PcChar::CtrlCaret);
+        case '_':
+        case '-':
+            return CharacterKey(PcChar::CtrlUnderscore);
+        default:
+            return std::nullopt;
+    }
+}
+
+bool IsControlCode(long code) {
+    return code < 0x20 || (code >= 0x7F && code < 0xA0) || (code >= 0xE000 && code <= 0xF8FF);
+}
+
+// A key named by its character (kitty's CSI u, xterm's modifyOtherKeys): the PC key that the same
+// key typed with those modifiers gives in the plain forms. shifted: the character with Shift,
+// when the terminal says it; bits: the modifier bits.
+Match CharacterCodeKey(std::size_t length, long code, long shifted, unsigned bits) {
+    unsigned modifiers = ModifiersOf(static_cast<long>(bits) + 1);
+    bool alt = (modifiers & kAlt) != 0;
+    switch (code) {
+        case 27:
+            return alt ? Drop(length) : KeyMatch(length, CharacterKey(PcChar::Esc));
+        case 13:
+            return alt ? Drop(length) : KeyMatch(length, CharacterKey(PcChar::Enter));
+        case 9:
+            return NamedKey(length, Key::Tab, modifiers);
+        case 8:
+        case 127:
+            return alt ? Drop(length) : KeyMatch(length, CharacterKey(PcChar::Backspace));
+        default:
+            break;
+    }
+    if (const KittyPadKey* pad = Find(kKittyPadKeys, &KittyPadKey::code, code)) {
+        return NamedKey(length, pad->key, modifiers);
+    }
+    if (const KittyPadCharacter* pad = Find(kKittyPadCharacters, &KittyPadCharacter::code, code)) {
+        return alt ? Drop(length) : KeyMatch(length, CharacterKey(pad->character));
+    }
+    if (IsControlCode(code)) {
+        return Drop(length);  // among them kitty's other function and modifier keys
+    }
+    auto c = static_cast<char32_t>(code);
+    if (alt) {
+        std::optional<std::uint8_t> altCode =
+            c < 0x80 ? AltCode(static_cast<char>(c)) : std::nullopt;
+        return altCode ? KeyMatch(length, ExtendedKey(*altCode)) : Drop(length);
+    }
+    if ((modifiers & kCtrl) != 0) {
+        std::optional<KeyEvent> control = CtrlCharacter(c);
+        return control ? KeyMatch(length, *control) : Drop(length);
+    }
+    bool shift = (modifiers & kShift) != 0;
+    if (shift && shifted > 0 && !IsControlCode(shifted)) {
+        c = static_cast<char32_t>(shifted);
+    } else if (c >= 'a' && c <= 'z' && shift != ((bits & kCapsLockBit) != 0)) {
+        c = c - 'a' + 'A';
+    }
+    std::optional<std::uint8_t> character = UnicodeToCp437(c);
+    return character ? KeyMatch(length, CharacterKey(*character)) : Refuse(length);
+}
+
 Match CsiKey(std::string_view parameters, char final, std::size_t length, unsigned extra) {
     Parameters p = ParseParameters(parameters);
-    if (!p.valid) {
+    if (!p.valid || p.Released()) {
         return Drop(length);
     }
-    unsigned modifiers = ModifiersOf(p.modifier) | extra;
+    unsigned extraBits = (extra & kAlt) ? 2 : 0;
+    if (final == 'u' && p.Number() >= 0 && p.colons[1] <= 1) {
+        return CharacterCodeKey(length, p.Number(), p.field[0][1],
+                                ModifierBits(p.Modifier()) | extraBits);
+    }
+    if (final == '~' && p.count == 3 && p.Number() == 27 && p.colons == decltype(p.colons){}) {
+        return CharacterCodeKey(length, p.field[2][0], -1, ModifierBits(p.Modifier()) | extraBits);
+    }
+    if (!p.KeyNumberForm()) {
+        return Drop(length);
+    }
+    unsigned modifiers = ModifiersOf(p.Modifier()) | extra;
     if (const NumberFinal* numbered = Find(kNumberFinals, &NumberFinal::final, final)) {
-        const NumberKey* key = Find(kNumberKeys, &NumberKey::number, p.number);
+        const NumberKey* key = Find(kNumberKeys, &NumberKey::number, static_cast<int>(p.Number()));
         if (key == nullptr) {
             return Drop(length);  // among them the paste markers CSI 200~ and CSI 201~
         }
         return NamedKey(length, key->key, key->modifiers | numbered->modifiers | modifiers);
     }
     const FinalKey* key = Find(kCsiFinals, &FinalKey::final, final);
-    if (key == nullptr || p.number > 1) {
+    if (key == nullptr || p.Number() > 1) {
         return Drop(length);
     }
     return NamedKey(length, key->key, key->modifiers | modifiers);
@@ -320,14 +465,14 @@ Match MatchSs3(std::string_view bytes, bool atEnd, unsigned extra) {
     }
     std::size_t length = end + 1;
     Parameters p = ParseParameters(bytes.substr(2, end - 2));
-    if (!p.valid) {
+    if (!p.valid || !p.KeyNumberForm() || p.colons[1] != 0) {
         return Drop(length);
     }
     // Older VTE and Konsole send the modifier alone (SS3 2 P); others as in CSI (SS3 1;2 P).
-    unsigned modifiers = ModifiersOf(p.modifier >= 0 ? p.modifier : p.number) | extra;
+    unsigned modifiers = ModifiersOf(p.Modifier() >= 0 ? p.Modifier() : p.Number()) | extra;
     char final = bytes[end];
     if (const FinalKey* key = Find(kSs3Finals, &FinalKey::final, final)) {
-        return NamedKey(length, key->key, key->modifiers | modifiers);
+        return NamedKey(length, key->key, (p.count == 0 ? key->modifiers : 0) | modifiers);
     }
     const KeypadKey* pad = Find(kKeypadKeys, &KeypadKey::final, final);
     if (pad == nullptr || (modifiers & kAlt)) {
@@ -382,7 +527,7 @@ Match MatchUtf8(std::string_view bytes, bool atEnd) {
 }
 
 // bytes start with ESC.
-Match MatchEscape(std::string_view bytes, bool utf8, bool atEnd) {
+Match MatchEscape(std::string_view bytes, const TerminalCharset& charset, bool atEnd) {
     const KeyEvent escKey = CharacterKey(kEsc);
     if (bytes.size() == 1) {
         return atEnd ? KeyMatch(1, escKey) : Partial();
@@ -409,8 +554,11 @@ Match MatchEscape(std::string_view bytes, bool utf8, bool atEnd) {
     if (next == '\t') {
         return KeyMatch(2, ExtendedKey(PcKey::ShiftTab));  // the Linux console's Shift-Tab
     }
-    if (Byte(next) >= 0x80 && utf8) {
+    if (Byte(next) >= 0x80) {
         // Alt with a character beyond ASCII has no code: it goes, character and all, silently.
+        if (!charset.IsUtf8()) {
+            return Drop(2);
+        }
         Match character = MatchUtf8(bytes.substr(1), atEnd);
         if (character.state == Match::State::Partial) {
             return character;
@@ -452,20 +600,26 @@ std::size_t RestOfSequence(std::string_view bytes, bool& ended) {
     return length;
 }
 
-Match MatchKey(std::string_view bytes, bool utf8, bool atEnd) {
+// A byte from 80h on in a codeset of one byte a character.
+Match MatchSingleByte(std::uint8_t byte, const TerminalCharset& charset) {
+    std::optional<std::uint8_t> code = charset.Typed(byte);
+    return code ? KeyMatch(1, CharacterKey(*code)) : Refuse(1);
+}
+
+Match MatchKey(std::string_view bytes, const TerminalCharset& charset, bool atEnd) {
     std::uint8_t first = Byte(bytes[0]);
     if (first == kEsc) {
-        return MatchEscape(bytes, utf8, atEnd);
+        return MatchEscape(bytes, charset, atEnd);
     }
     if (first >= 0x80) {
-        return utf8 ? MatchUtf8(bytes, atEnd) : Refuse(1);
+        return charset.IsUtf8() ? MatchUtf8(bytes, atEnd) : MatchSingleByte(first, charset);
     }
     return KeyMatch(1, SingleByteKey(first));
 }
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(bool utf8) : utf8_(utf8) {}
+KeyDecoder::KeyDecoder(TerminalCharset charset) : charset_(charset) {}
 
 void KeyDecoder::Feed(std::string_view bytes) {
     pending_.append(bytes);
@@ -510,7 +664,7 @@ void KeyDecoder::Decode(bool atEnd) {
             droppingRest_ = !ended;
             continue;
         }
-        Match match = MatchKey(held.substr(used), utf8_, atEnd);
+        Match match = MatchKey(held.substr(used), charset_, atEnd);
         if (match.state == Match::State::Partial) {
             break;
         }

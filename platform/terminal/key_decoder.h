@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/keyboard.h"
+#include "platform/terminal/terminal_charset.h"
 
 // How long to wait for the rest of a sequence after a lone ESC or a torn sequence before the
 // ESC counts as the Esc key. Terminals, tmux and screen write each key's sequence at once, so it
@@ -19,8 +20,9 @@ inline constexpr int kEscapeDelayMs = 25;
 
 class KeyDecoder {
 public:
-    // utf8: the terminal sends UTF-8 (else bytes from 80h on are refused with the bell).
-    explicit KeyDecoder(bool utf8 = true);
+    // charset: how the terminal codes typed characters beyond ASCII; one that code page 437
+    // lacks is refused with the bell.
+    explicit KeyDecoder(TerminalCharset charset = TerminalCharset::Utf8());
 
     // Adds bytes read from the terminal and decodes every complete key among them.
     void Feed(std::string_view bytes);
@@ -52,7 +54,7 @@ private:
     // Decodes the held bytes; atEnd: no more will come, so nothing is held back.
     void Decode(bool atEnd);
 
-    bool utf8_;
+    TerminalCharset charset_;
     bool droppingRest_ = false;  // in a sequence too long to hold: dropping it up to its final byte
     std::string pending_;
     std::deque<KeyEvent> keys_;

@@ -140,19 +140,24 @@ TEST(RunErrorReport, RedirectedOutputGetsTheSameReport) {
 TEST(BreakStop, NameQuestionBrokenOffThenTheExitKey) {
     struct Break {
         const char* name;
-        bool bySignal;
+        const char* bytes;  // nullptr: by signal
     };
-    constexpr Break kBreaks[] = {{"Ctrl-C", false}, {"Ctrl-Break", true}};
+    constexpr Break kBreaks[] = {
+        {"Ctrl-C", "\x03"},
+        {"Ctrl-C in kitty's keyboard protocol", "\x1b[99;5u"},
+        {"Ctrl-C in xterm's modifyOtherKeys", "\x1b[27;5;99~"},
+        {"Ctrl-Break", nullptr},
+    };
     for (const auto& brk : kBreaks) {
         SCOPED_TRACE(brk.name);
         PtySession session;
         ASSERT_TRUE(session.WaitForRow(4, kNameQuestion));
         session.Type("Joe");
         ASSERT_TRUE(session.WaitForRow(4, std::string(kNameQuestion) + " Joe"));
-        if (brk.bySignal) {
+        if (brk.bytes == nullptr) {
             kill(session.Pid(), SIGINT);
         } else {
-            session.SendChar(U'c', VTERM_MOD_CTRL);
+            session.Send(brk.bytes);
         }
         ASSERT_TRUE(session.WaitForRow(5, kExitKeyPrompt)) << session.RowText(5);
         ASSERT_TRUE(session.WaitQuiet(20));  // well inside the pause, past any instant discard

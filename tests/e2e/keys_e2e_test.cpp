@@ -108,6 +108,30 @@ TEST(LineEditorKeys, TypedAsAnXtermSendsThem) {
     }
 }
 
+// An earlier program left the cursor keys in application mode: the program puts them in normal
+// mode, so Left is Left (in application mode ESC O D would read as PuTTY's Ctrl-Left); xterm's Alt
+// is set to send ESC, so Alt-a is Alt-a, which the editor answers with the bell; the end puts
+// the modes back as they were.
+TEST(KeyModes, SetAtStartAndPutBackAtTheEnd) {
+    PtySession session;
+    session.Emulate("\x1b[?1h");
+    ASSERT_TRUE(session.WaitForRow(kNameRow, WithoutTrailingBlanks(kNamePrompt)));
+    EXPECT_TRUE(session.Bytes().starts_with("\x1b[?1;1036;1039s\x1b[?1l\x1b[?1036;1039h"));
+    session.Type("Joe Bloggs");
+    session.SendKey(VTERM_KEY_LEFT);
+    ASSERT_TRUE(session.WaitFor([&] { return session.CursorColumn() == kTextColumn + 9; }))
+        << session.CursorColumn();
+    ASSERT_TRUE(session.WaitQuiet());
+    int bells = session.Bells();
+    session.SendChar(U'a', VTERM_MOD_ALT);
+    ASSERT_TRUE(session.WaitFor([&] { return session.Bells() == bells + 1; }));
+    EXPECT_EQ(session.RowText(kNameRow), std::string(kNamePrompt) + "Joe Bloggs");
+    session.Send("\x15\r");  // Ctrl-U clears the line; an empty name ends the program
+    int status = session.WaitExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_TRUE(session.Bytes().ends_with("\x1b[?1;1036;1039r"));
+}
+
 // Answers the three questions and waits at the confirmation.
 void ReachConfirmation(PtySession& session) {
     ASSERT_TRUE(session.WaitForRow(kNameRow, WithoutTrailingBlanks(kNamePrompt)));

@@ -98,8 +98,9 @@ TEST(Screen, EmptyNameEndsWithTheTerminalAsItWas) {
     EXPECT_TRUE(session.CursorVisible());
     EXPECT_EQ(session.RowText(1), kBanner);  // the screen is left as it was
     EXPECT_EQ(session.Bytes().find(kAlternateScreen), std::string::npos);
-    // The line editor changed the cursor shape, so the restore resets it too.
-    EXPECT_TRUE(session.Bytes().ends_with("\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h"));
+    // The line editor changed the cursor shape, so the restore resets it too; the keyboard's
+    // modes from start are put back last.
+    EXPECT_TRUE(session.Bytes().ends_with("\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h\x1b[?1;1036;1039r"));
 }
 
 TEST(Screen, SigtermWhileWaitingRestoresTheTerminalAndEndsBySignal) {

@@ -67,7 +67,8 @@ Options ReadOptions(std::string_view& input) {
 class EncodedScreen : public FakeScreen {
 public:
     explicit EncodedScreen(const Options& options)
-        : encoder_({options.screenUtf8, options.linuxConsole}),
+        : encoder_({options.screenUtf8 ? TerminalCharset::Utf8() : TerminalCharset::Ascii(),
+                    options.linuxConsole}),
           terminal_(options.reportedRows > 0 ? options.reportedRows : 25,
                     options.reportedColumns > 0 ? options.reportedColumns : 80, options.screenUtf8,
                     options.linuxConsole) {
@@ -139,7 +140,7 @@ public:
           bytes_(bytes),
           screen_(options),
           console_(screen_, keyboard_, streams_, files_, process_),
-          decoder_(options.keysUtf8) {
+          decoder_(options.keysUtf8 ? TerminalCharset::Utf8() : TerminalCharset::Ascii()) {
         for (char c : bytes) {
             auto byte = static_cast<std::uint8_t>(c);
             plainBytes_ = plainBytes_ && byte != 0x1B && byte < 0x80;

@@ -65,6 +65,14 @@ int ColourIndex(const VTermColor& colour) {
     }
     setenv("TERM", "xterm-256color", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
+    for (const std::string& variable : options.environment) {
+        std::size_t equals = variable.find('=');
+        if (equals == std::string::npos) {
+            unsetenv(variable.c_str());
+        } else {
+            setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+        }
+    }
     std::vector<char*> argv{const_cast<char*>(TVRNK_BINARY)};
     for (const auto& argument : options.arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -95,6 +103,10 @@ void AppendUtf8(char32_t c, std::string& out) {
 }
 
 struct EmulatorCallbacks {
+    static int Bell(void* user) {
+        ++static_cast<PtySession*>(user)->bells_;
+        return 1;
+    }
     static int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
         auto* session = static_cast<PtySession*>(user);
         if (prop == VTERM_PROP_CURSORVISIBLE) {
@@ -110,7 +122,7 @@ struct EmulatorCallbacks {
     }
 };
 
-PtySession::PtySession(Options options) : directory_("e2e") {
+PtySession::PtySession(Options options) : directory_("e2e"), latin1_(options.latin1) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(options.rows);
     size.ws_col = static_cast<unsigned short>(options.columns);
@@ -126,6 +138,7 @@ PtySession::PtySession(Options options) : directory_("e2e") {
     static VTermScreenCallbacks callbacks = [] {
         VTermScreenCallbacks c{};
         c.settermprop = EmulatorCallbacks::SetTermProp;
+        c.bell = EmulatorCallbacks::Bell;
         return c;
     }();
     vterm_screen_set_callbacks(screen_, &callbacks, this);
@@ -170,7 +183,7 @@ bool PtySession::Pump(int timeoutMs) {
         return false;
     }
     bytes_.append(buffer, static_cast<std::size_t>(n));
-    vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
+    Emulate(std::string_view(buffer, static_cast<std::size_t>(n)));
     return true;
 }
 
@@ -198,6 +211,19 @@ bool PtySession::WaitQuiet(int quietMs, int timeoutMs) {
         }
     }
     return false;
+}
+
+// A Latin-1 byte is the code point of the same number, which the emulator takes as UTF-8.
+void PtySession::Emulate(std::string_view bytes) {
+    if (!latin1_) {
+        vterm_input_write(vt_, bytes.data(), bytes.size());
+        return;
+    }
+    std::string utf8;
+    for (char c : bytes) {
+        AppendUtf8(static_cast<unsigned char>(c), utf8);
+    }
+    vterm_input_write(vt_, utf8.data(), utf8.size());
 }
 
 void PtySession::Send(std::string_view bytes) {

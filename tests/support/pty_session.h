@@ -24,12 +24,19 @@ public:
         std::string outputFile;  // when set, its standard output goes to this file
         int rows = 25;
         int columns = 80;
-        bool hangupIgnored = false;            // started with SIGHUP ignored, as nohup does
+        bool hangupIgnored = false;  // started with SIGHUP ignored, as nohup does
         std::vector<std::string> arguments{};  // passed after the program's name
+        // Set in the program's environment after the defaults, each NAME=value; a NAME alone
+        // is removed.
+        std::vector<std::string> environment{};
+        // A terminal that codes characters in Latin-1, one byte each, instead of UTF-8: what the
+        // program writes is shown so; typed characters beyond ASCII are the test's to Send.
+        bool latin1 = false;
     };
 
     // Starts the program in a fresh directory of its own, on a new terminal that is its
-    // controlling terminal, with TERM=xterm-256color and LC_ALL=C.UTF-8.
+    // controlling terminal, with TERM=xterm-256color and LC_ALL=C.UTF-8 unless the options'
+    // environment says otherwise.
     explicit PtySession(Options options);
     PtySession() : PtySession(Options{}) {}
     ~PtySession();
@@ -43,6 +50,9 @@ public:
     // Nothing more came for quietMs.
     bool WaitQuiet(int quietMs = 50, int timeoutMs = 5000);
 
+    // Bytes the terminal takes in as if the program had written them first, such as a mode an
+    // earlier program left on; call it before any wait.
+    void Emulate(std::string_view bytes);
     // Types bytes as the terminal sends them.
     void Send(std::string_view bytes);
     // Types a key, or a character with modifiers, in the bytes an xterm sends for it.
@@ -63,6 +73,8 @@ public:
     int Foreground(int row, int column) const;
     int Background(int row, int column) const;
     bool CursorVisible() const { return cursorVisible_; }
+    // How many times the terminal's bell has rung.
+    int Bells() const { return bells_; }
     // The cursor's shape as a VTERM_PROP_CURSORSHAPE_ value; a block until the program sets one.
     int CursorShape() const { return cursorShape_; }
     // The cursor's position, 1-based.
@@ -98,10 +110,12 @@ private:
     int slave_ = -1;  // kept open so the modes can be read after the program has ended
     pid_t pid_ = -1;
     bool ended_ = false;
+    bool latin1_ = false;
     termios modesAtStart_{};
     VTerm* vt_ = nullptr;
     VTermScreen* screen_ = nullptr;
     bool cursorVisible_ = true;
+    int bells_ = 0;
     int cursorShape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
     long long cpuTimeAtExitMs_ = -1;
     std::string keyBytes_;  // what the emulator encodes for the key being typed

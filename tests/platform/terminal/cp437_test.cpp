@@ -58,7 +58,7 @@ TEST(Cp437ToUtf8, EveryByteShowsItsGlyph) {
     }
 }
 
-TEST(UnicodeToCp437, EveryGlyphGivesItsByte) {
+TEST(UnicodeToCp437, EveryGlyphGivesItsByteAndBack) {
     for (int row = 0; row < 16; ++row) {
         std::vector<char32_t> glyphs = CodePoints(kRows[row]);
         ASSERT_EQ(glyphs.size(), 16u) << "row " << row;
@@ -66,6 +66,8 @@ TEST(UnicodeToCp437, EveryGlyphGivesItsByte) {
             int byte = row * 16 + column;
             SCOPED_TRACE(byte);
             EXPECT_EQ(UnicodeToCp437(glyphs[static_cast<std::size_t>(column)]), byte);
+            EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(byte)),
+                      glyphs[static_cast<std::size_t>(column)]);
         }
     }
 }

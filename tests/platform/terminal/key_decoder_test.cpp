@@ -1,5 +1,6 @@
-// Key decoding: what each terminal family sends for a key, torn sequences, the lone Esc, dropped
-// sequences, and typed UTF-8 in and out of code page 437.
+// Key decoding: what each terminal family sends for a key (the forms that name a key by its
+// character, kitty's CSI u and xterm's modifyOtherKeys, beside the plain ones), torn sequences,
+// the lone Esc, dropped sequences, and typed characters in and out of code page 437.
 #include "platform/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,7 @@ constexpr KeyCase kKeys[] = {
     {"xterm F1", "\033OP"sv, X(0x3B)},
     {"xterm F4", "\033OS"sv, X(0x3E)},
     {"xterm F5", "\033[15~"sv, X(0x3F)},
+    {"kitty F5, repeated", "\033[15;1:2~"sv, X(0x3F)},
     {"xterm F6", "\033[17~"sv, X(0x40)},
     {"xterm F10", "\033[21~"sv, X(0x44)},
     {"xterm F11", "\033[23~"sv, X(0x85)},
@@ -68,9 +70,14 @@ constexpr KeyCase kKeys[] = {
     {"xterm Down", "\033[B"sv, X(0x50)},
     {"xterm Right", "\033[C"sv, X(0x4D)},
     {"xterm Left", "\033[D"sv, X(0x4B)},
-    {"xterm Up, cursor application mode", "\033OA"sv, X(0x48)},
+    {"putty Ctrl-Up", "\033OA"sv, X(0x8D)},
+    {"putty Ctrl-Down", "\033OB"sv, X(0x91)},
+    {"putty Ctrl-Right", "\033OC"sv, X(0x74)},
+    {"putty Ctrl-Left", "\033OD"sv, X(0x73)},
+    {"putty Alt-Ctrl-Left: Alt wins", "\033\033OD"sv, X(0x9B)},
     {"xterm Shift-Up is Up", "\033[1;2A"sv, X(0x48)},
     {"xterm Ctrl-Left", "\033[1;5D"sv, X(0x73)},
+    {"kitty Ctrl-Left, event type press", "\033[1;5:1D"sv, X(0x73)},
     {"xterm Ctrl-Right", "\033[1;5C"sv, X(0x74)},
     {"xterm Ctrl-Up", "\033[1;5A"sv, X(0x8D)},
     {"xterm Ctrl-Down", "\033[1;5B"sv, X(0x91)},
@@ -96,12 +103,19 @@ constexpr KeyCase kKeys[] = {
     {"xterm Shift-Tab", "\033[Z"sv, X(0x0F)},
     {"older VTE Shift-F1", "\033O2P"sv, X(0x54)},
     {"older VTE Ctrl-Left", "\033O5D"sv, X(0x73)},
+    {"older VTE Shift-Up is Up", "\033O2A"sv, X(0x48)},
     {"tmux Home", "\033[1~"sv, X(0x47)},
     {"tmux End", "\033[4~"sv, X(0x4F)},
     {"keypad Enter, application mode", "\033OM"sv, C(0x0D)},
+    {"kitty keypad Enter", "\033[57414u"sv, C(0x0D)},
     {"keypad 0, application mode", "\033Op"sv, C('0')},
+    {"kitty keypad 0", "\033[57399u"sv, C('0')},
     {"keypad 9, application mode", "\033Oy"sv, C('9')},
+    {"kitty keypad 9", "\033[57408u"sv, C('9')},
     {"keypad +, application mode", "\033Ok"sv, C('+')},
+    {"kitty keypad +", "\033[57413u"sv, C('+')},
+    {"kitty keypad Left with Ctrl", "\033[57417;5u"sv, X(0x73)},
+    {"kitty keypad Del", "\033[57426u"sv, X(0x53)},
     {"linux F1", "\033[[A"sv, X(0x3B)},
     {"linux F5", "\033[[E"sv, X(0x3F)},
     {"linux Shift-F3", "\033[25~"sv, X(0x56)},
@@ -136,24 +150,55 @@ constexpr KeyCase kKeys[] = {
     {"rxvt Alt-Del", "\033\033[3~"sv, X(0xA3)},
     {"rxvt Alt-Ctrl-Left: Alt wins", "\033\033Od"sv, X(0x9B)},
     {"putty F1", "\033[11~"sv, X(0x3B)},
-    {"putty Ctrl-Left arrives as Left", "\033OD"sv, X(0x4B)},
     {"putty Alt-Left", "\033\033[D"sv, X(0x9B)},
     {"putty Alt-Shift-Tab: Alt wins", "\033\033[Z"sv, X(0xA5)},
     {"Alt-a", "\033a"sv, X(0x1E)},
+    {"kitty Alt-a", "\033[97;3u"sv, X(0x1E)},
+    {"modifyOtherKeys Alt-a", "\033[27;3;97~"sv, X(0x1E)},
+    {"modifyOtherKeys Ctrl-Alt-a: Alt wins", "\033[27;7;97~"sv, X(0x1E)},
+    {"kitty Meta-a as Alt", "\033[97;33u"sv, X(0x1E)},
     {"Alt-Shift-Z", "\033Z"sv, X(0x2C)},
+    {"kitty Alt-Shift-Z", "\033[122;4u"sv, X(0x2C)},
     {"Alt-1", "\0331"sv, X(0x78)},
+    {"kitty Alt-1", "\033[49;3u"sv, X(0x78)},
     {"Alt-0", "\0330"sv, X(0x81)},
     {"Alt-minus", "\033-"sv, X(0x82)},
     {"Alt-equals", "\033="sv, X(0x83)},
+    {"kitty Esc", "\033[27u"sv, C(0x1B)},
+    {"modifyOtherKeys Shift-Esc", "\033[27;2;27~"sv, C(0x1B)},
     {"Backspace as DEL", "\x7f"sv, C(0x08)},
+    {"kitty Backspace", "\033[127u"sv, C(0x08)},
     {"Backspace as BS", "\b"sv, C(0x08)},
+    {"modifyOtherKeys Ctrl-Backspace", "\033[27;5;127~"sv, C(0x08)},
     {"Ctrl-2", "\0"sv, X(0x03)},
+    {"modifyOtherKeys Ctrl-2", "\033[27;5;50~"sv, X(0x03)},
+    {"kitty Ctrl-Space", "\033[32;5u"sv, X(0x03)},
     {"Ctrl-C", "\x03"sv, C(0x03)},
+    {"kitty Ctrl-C", "\033[99;5u"sv, C(0x03)},
+    {"modifyOtherKeys Ctrl-C", "\033[27;5;99~"sv, C(0x03)},
+    {"kitty Ctrl-Shift-C: Ctrl wins", "\033[99;6u"sv, C(0x03)},
+    {"Ctrl-U", "\x15"sv, C(0x15)},
+    {"kitty Ctrl-U", "\033[117;5u"sv, C(0x15)},
+    {"modifyOtherKeys Ctrl-K", "\033[27;5;107~"sv, C(0x0B)},
+    {"kitty Ctrl-E, repeated", "\033[101;5:2u"sv, C(0x05)},
     {"Enter", "\r"sv, C(0x0D)},
+    {"kitty Enter", "\033[13u"sv, C(0x0D)},
+    {"modifyOtherKeys Ctrl-Enter is Enter", "\033[27;5;13~"sv, C(0x0D)},
     {"Tab", "\t"sv, C(0x09)},
+    {"kitty Tab", "\033[9u"sv, C(0x09)},
+    {"kitty Shift-Tab", "\033[9;2u"sv, X(0x0F)},
+    {"modifyOtherKeys Ctrl-Tab", "\033[27;5;9~"sv, X(0x94)},
     {"Ctrl-\\", "\x1c"sv, C(0x1C)},
+    {"kitty Ctrl-\\", "\033[92;5u"sv, C(0x1C)},
+    {"modifyOtherKeys Ctrl-]", "\033[27;5;93~"sv, C(0x1D)},
     {"tilde", "~"sv, C('~')},
+    {"kitty a", "\033[97u"sv, C('a')},
+    {"kitty Shift-a is A", "\033[97;2u"sv, C('A')},
+    {"kitty a with Caps Lock is A", "\033[97;65u"sv, C('A')},
+    {"kitty Shift-1 with its shifted key", "\033[49:33;2u"sv, C('!')},
     {"e acute", "é"sv, C(0x82)},
+    {"kitty e acute", "\033[233u"sv, C(0x82)},
+    {"modifyOtherKeys Shift-e acute", "\033[27;2;201~"sv, C(0x90)},
     {"u diaeresis", "ü"sv, C(0x81)},
     {"sharp s", "ß"sv, C(0xE1)},
     {"light shade", "░"sv, C(0xB0)},
@@ -221,9 +266,9 @@ struct Script {
     int bells = 0;
 };
 
-void Play(const Script& script, bool utf8 = true) {
+void Play(const Script& script, const TerminalCharset& charset = TerminalCharset::Utf8()) {
     SCOPED_TRACE(script.what);
-    KeyDecoder decoder(utf8);
+    KeyDecoder decoder(charset);
     for (std::string_view piece : script.pieces) {
         if (piece.empty()) {
             decoder.Timeout();
@@ -260,7 +305,13 @@ TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
         {"focus reports", {"\033[I\033[Ox"}, {C('x')}},
         {"keypad 5", {"\033[E\033OE\033[Gx"}, {C('x')}},
         {"unknown number", {"\033[99~x"}, {C('x')}},
-        {"three parameters", {"\033[27;5;13~x"}, {C('x')}},
+        {"three parameters", {"\033[1;5;13~x"}, {C('x')}},
+        {"kitty key release", {"\033[99;5:3u\033[1;5:3Dx"}, {C('x')}},
+        {"kitty modifier key alone, F13", {"\033[57441;2u\033[57376ux"}, {C('x')}},
+        {"kitty Alt-Enter, Alt-Esc", {"\033[13;3u\033[27;3ux"}, {C('x')}},
+        {"modifyOtherKeys Ctrl with a key of no code", {"\033[27;5;44~x"}, {C('x')}},
+        {"modifyOtherKeys with a sub-parameter", {"\033[27;5:1;99~x"}, {C('x')}},
+        {"CSI u without a key", {"\033[ux"}, {C('x')}},
         {"private parameters", {"\033[?1;2cx"}, {C('x')}},
         {"intermediate byte", {"\033[1 qx"}, {C('x')}},
         {"linux console, unknown", {"\033[[Zx"}, {C('x')}},
@@ -302,6 +353,7 @@ TEST(KeyDecoder, TypedUtf8OutsideTheCodePageRingsTheBell) {
         {"surrogate", {"\xED\xA0\x80"}, {}, 3},
         {"beyond U+10FFFF", {"\xF4\x90\x80\x80"}, {}, 4},
         {"FFh", {"\xFFx"}, {C('x')}, 1},
+        {"kitty euro sign", {"\033[8364ux"}, {C('x')}, 1},
         {"cut short at the delay", {"\xE2\x98", ""}, {}, 1},
     };
     for (const Script& script : kScripts) {
@@ -309,9 +361,25 @@ TEST(KeyDecoder, TypedUtf8OutsideTheCodePageRingsTheBell) {
     }
 }
 
-TEST(KeyDecoder, WithoutUtf8BytesFromEightyHexAreRefused) {
-    Play({"e acute as UTF-8", {"\xC3\xA9\033[Aa"}, {X(0x48), C('a')}, 2}, false);
-    Play({"Latin-1 e acute", {"\xE9"}, {}, 1}, false);
+TEST(KeyDecoder, InAsciiBytesFromEightyHexAreRefused) {
+    Play({"e acute as UTF-8", {"\xC3\xA9\033[Aa"}, {X(0x48), C('a')}, 2}, TerminalCharset::Ascii());
+    Play({"Latin-1 e acute", {"\xE9"}, {}, 1}, TerminalCharset::Ascii());
+}
+
+TEST(KeyDecoder, SingleByteCodesetTypesThroughItsTable) {
+    TerminalCharset::Table typed{};
+    typed[0xE9] = 0x82;  // e acute, as in Latin-1
+    TerminalCharset latin1 = TerminalCharset::SingleByte({}, typed);
+    const Script kScripts[] = {
+        {"e acute", {"\xE9x"}, {C(0x82), C('x')}},
+        {"a character the code page lacks", {"\xA4x"}, {C('x')}, 1},
+        {"Alt with e acute goes silently", {"\033\xE9x"}, {C('x')}},
+        {"UTF-8 is two refused bytes here", {"\xC3\xA9"}, {}, 2},
+        {"kitty names the character by code point", {"\033[233u"}, {C(0x82)}},
+    };
+    for (const Script& script : kScripts) {
+        Play(script, latin1);
+    }
 }
 
 TEST(KeyDecoder, BellsAreTakenOnce) {

@@ -33,11 +33,11 @@ struct Settled : ::testing::Test, Drawn {
 };
 
 struct NotUtf8 : Settled {
-    NotUtf8() : Settled(CellEncoder::Options{false, false}) {}
+    NotUtf8() : Settled(CellEncoder::Options{TerminalCharset::Ascii(), false}) {}
 };
 
 struct LinuxConsole : Settled {
-    LinuxConsole() : Settled(CellEncoder::Options{true, true}) {}
+    LinuxConsole() : Settled(CellEncoder::Options{TerminalCharset::Utf8(), true}) {}
 };
 
 TEST(CellEncoder, FirstFlushTurnsAutowrapOffClearsAndPlacesTheCursor) {

@@ -194,8 +194,19 @@ std::vector<KeyEvent> Decode(std::string_view bytes) {
     return keys;
 }
 
-void CheckCapability(const Capability& capability, const std::string& bytes) {
+// The entries give the cursor keys as they come in application mode (after smkx, ESC O A); the
+// program keeps the terminal in normal mode, where the same keys come as CSI (ESC [ A).
+std::string InNormalCursorMode(std::string_view name, std::string bytes) {
+    bool arrow = name == "kcuu1" || name == "kcud1" || name == "kcub1" || name == "kcuf1";
+    if (arrow && bytes.size() == 3 && bytes.starts_with("\033O")) {
+        bytes[1] = '[';
+    }
+    return bytes;
+}
+
+void CheckCapability(const Capability& capability, const std::string& entryBytes) {
     SCOPED_TRACE(std::string(capability.name));
+    std::string bytes = InNormalCursorMode(capability.name, entryBytes);
     EXPECT_EQ(Decode(bytes), std::vector<KeyEvent>{capability.key});
     if (capability.withAlt == kDropped) {
         EXPECT_EQ(Decode("\033" + bytes), std::vector<KeyEvent>{});
