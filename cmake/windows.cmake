@@ -53,7 +53,7 @@ file(GLOB_RECURSE unit_test_sources CONFIGURE_DEPENDS
   ${tests_dir}/console/*_test.cpp ${tests_dir}/registration/*_test.cpp
   ${tests_dir}/platform/*_test.cpp ${tests_dir}/terminal/*_test.cpp ${tests_dir}/windows/*_test.cpp)
 list(FILTER unit_test_sources EXCLUDE REGEX
-  "/(posix_[a-z_]*|process_environment|raw_mode|terminfo_keys|points_file_process)_test\\.cpp$")
+  "/platform/posix/|/(terminfo_keys|points_file_process)_test\\.cpp$")
 add_executable(unit_tests ${unit_test_sources})
 target_link_libraries(unit_tests PRIVATE tvrnk_registration tvrnk_windows tvrnk_fakes
   GTest::gtest GTest::gmock GTest::gtest_main)
