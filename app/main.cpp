@@ -5,7 +5,7 @@
 #include <new>
 
 #include "console/console.h"
-#include "console/run_error.h"
+#include "console/error_number.h"
 #include "console/termination.h"
 #include "platform/posix/posix_platform.h"
 #include "registration/registration_dialogue.h"
@@ -24,9 +24,8 @@ int Run(PosixPlatform& platform) {
         return FinishProgram(console, end);
     } catch (const std::bad_alloc&) {
         // Memory ran out outside the text services, which report it themselves.
-        return FinishProgram(
-            console,
-            Termination{Termination::Kind::Error, static_cast<int>(ErrorNumber::OutOfMemory), {}});
+        return FinishProgram(console,
+                             Termination{Termination::Kind::Error, ErrorNumber::OutOfMemory, {}});
     }
     return 0;
 }

@@ -61,7 +61,8 @@ void AppendLine(benchmark::State& state) {
                       Ending::LineEnd);
             CloseChannel(console, 1);
         } catch (const Termination& end) {
-            state.SkipWithError(("run-time error " + std::to_string(end.number)).c_str());
+            state.SkipWithError(
+                ("run-time error " + std::to_string(static_cast<int>(end.error))).c_str());
             break;
         }
         state.PauseTiming();

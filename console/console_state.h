@@ -18,3 +18,9 @@ struct ConsoleState {
     std::uint8_t redirectedColumn = 1;
     bool softKeyLineShown = false;
 };
+
+// Whether the line being typed is shown on the screen: unless both standard streams are
+// redirected, when the input is read without the operator.
+inline bool TypedLineShown(const ConsoleState& state) {
+    return !(state.inputRedirected && state.outputRedirected);
+}

@@ -6,8 +6,10 @@
 #include <array>
 
 #include "console/extended_key_kind.h"
+#include "console/key_wait.h"
 #include "console/run_error.h"
 #include "console/screen_output.h"
+#include "console/std_output.h"
 #include "console/termination.h"
 
 namespace {
@@ -131,7 +133,7 @@ LineEditor::Action LineEditor::ActionOf(KeyEvent key) {
 
 LineEditor::LineEditor(Console& console)
     : console_(console),
-      echo_(!(console.state.inputRedirected && console.state.outputRedirected)),
+      echo_(TypedLineShown(console.state)),
       startRow_(console.state.cursorRow),
       startOffset_(console.state.cursorColumn - 1) {}
 
@@ -166,8 +168,7 @@ Text LineEditor::Edit(SourceSite where) {
 // of the input is no key.
 std::optional<KeyEvent> LineEditor::NextKey() {
     if (console_.state.inputRedirected) {
-        console_.screen.Flush();  // the read may wait: what was written so far is shown first
-        int byte = console_.streams.ReadInputByte();
+        int byte = ShowAndReadInputByte(console_);
         if (byte < 0) {
             return std::nullopt;
         }
@@ -177,7 +178,7 @@ std::optional<KeyEvent> LineEditor::NextKey() {
         PutInGroup();
         return WaitForKey();
     }
-    return console_.keyboard.ReadKey();
+    return ShowAndReadKey(console_);
 }
 
 KeyEvent LineEditor::WaitForKey() {
@@ -185,8 +186,7 @@ KeyEvent LineEditor::WaitForKey() {
     PlaceCursor();  // a bell written to the console may have moved it
     screen.SetCursorShape(insert_ ? CursorShape::HalfBlock : CursorShape::Underline);
     screen.SetCursorVisible(true);
-    screen.Flush();
-    KeyEvent key = console_.keyboard.ReadKey();
+    KeyEvent key = ShowAndReadKey(console_);
     screen.SetCursorVisible(false);
     return key;
 }
@@ -327,8 +327,7 @@ void LineEditor::Enter() {
     std::size_t cursorAtEnter = cursor_;
     MoveTo(text_.size());
     if (console_.state.outputRedirected) {
-        console_.streams.WriteOutput(text_.substr(cursorAtEnter) + text_ + "\r\n");
-        console_.state.redirectedColumn = 1;
+        EndRedirectedLine(console_, text_.substr(cursorAtEnter) + text_);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "console/poll_key.h"
 
 #include "console/extended_key_kind.h"
+#include "console/key_wait.h"
 #include "console/termination.h"
 
 namespace {
@@ -12,8 +13,7 @@ namespace {
 constexpr int kPollWaitMs = 100;
 
 Text PollRedirectedInput(Console& console) {
-    console.screen.Flush();  // the read may wait: the summary is shown first
-    int byte = console.streams.ReadInputByte();
+    int byte = ShowAndReadInputByte(console);
     if (byte < 0) {
         EndProgram();
     }
@@ -28,8 +28,7 @@ Text PollKey(Console& console) {
     }
     auto& keyboard = console.keyboard;
     console.screen.SetCursorVisible(false);
-    console.screen.Flush();
-    if (!keyboard.KeyWaiting() && !keyboard.WaitForKey(kPollWaitMs)) {
+    if (!ShowAndPollKey(console, kPollWaitMs)) {
         return Text{};
     }
     // A break is dropped and the next waiting key, if any, taken instead.

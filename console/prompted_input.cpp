@@ -3,6 +3,7 @@
 
 #include "console/line_editor.h"
 #include "console/screen_output.h"
+#include "console/std_output.h"
 
 namespace {
 
@@ -16,10 +17,8 @@ Text WithoutTrailingBlanks(const Text& text) {
 // The prompt is written as it comes, without the fit check of a text item: when it does not fit
 // in the rest of the row it simply continues on the next one.
 void WritePrompt(Console& console, const Text& bytes) {
-    auto& state = console.state;
-    if (state.outputRedirected) {
-        console.streams.WriteOutput(bytes);
-        state.redirectedColumn = static_cast<std::uint8_t>(state.redirectedColumn + bytes.size());
+    if (console.state.outputRedirected) {
+        WriteRedirected(console, bytes);
         return;
     }
     for (char c : bytes) {
@@ -31,8 +30,7 @@ void WritePrompt(Console& console, const Text& bytes) {
 // The line ends on the screen whenever the line was shown there; on a redirected output the
 // line editor's Enter has already written the line end.
 void EndTypedLine(Console& console) {
-    const auto& state = console.state;
-    if (!(state.inputRedirected && state.outputRedirected)) {
+    if (TypedLineShown(console.state)) {
         NewLine(console);
         SyncCursor(console);
     }

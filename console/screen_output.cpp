@@ -1,12 +1,12 @@
 // Screen output into the cell grid, and its redirected form on standard output.
 #include "console/screen_output.h"
 
+#include "console/print_zone.h"
 #include "console/run_error.h"
 #include "console/std_output.h"
 
 namespace {
 
-constexpr int kZoneWidth = 14;
 constexpr int kSoftKeyFieldWidth = 8;
 constexpr std::uint8_t kSoftKeyNumberAttribute = 0x07;
 constexpr std::uint8_t kSoftKeyLabelAttribute = 0x70;
@@ -20,7 +20,7 @@ bool Fits(int col0, std::size_t length, int width) {
 
 // Blanks to the next 14-column print zone, or 0 when the zone left on the line is too short.
 int ZoneBlanks(int col0, int width) {
-    int n = kZoneWidth - col0 % kZoneWidth;
+    int n = BlanksToNextZone(col0);
     return width - (col0 + n) >= kZoneWidth ? n : 0;
 }
 
@@ -47,29 +47,22 @@ void PrintOnScreen(Console& console, const Text& text, Ending ending) {
     SyncCursor(console);
 }
 
-void RedirectedLineEnd(Console& console) {
-    console.streams.WriteOutput("\r\n");
-    console.state.redirectedColumn = 1;
-}
-
 void PrintRedirected(Console& console, const Text& text, Ending ending) {
     auto& state = console.state;
     int col0 = static_cast<std::uint8_t>(state.redirectedColumn - 1);
     if (!Fits(col0, text.size(), LineWidth(console)) && col0 != 0) {
-        RedirectedLineEnd(console);
+        EndRedirectedLine(console);
     }
-    console.streams.WriteOutput(text);
-    state.redirectedColumn = static_cast<std::uint8_t>(state.redirectedColumn + text.size());
+    WriteRedirected(console, text);
     if (ending == Ending::LineEnd) {
-        RedirectedLineEnd(console);
+        EndRedirectedLine(console);
     } else if (ending == Ending::NextZone) {
         col0 = static_cast<std::uint8_t>(state.redirectedColumn - 1);
         int blanks = ZoneBlanks(col0, LineWidth(console));
         if (blanks > 0) {
-            console.streams.WriteOutput(Text(static_cast<std::size_t>(blanks), ' '));
-            state.redirectedColumn = static_cast<std::uint8_t>(state.redirectedColumn + blanks);
+            WriteRedirected(console, Text(static_cast<std::size_t>(blanks), ' '));
         } else if (col0 != 0) {
-            RedirectedLineEnd(console);
+            EndRedirectedLine(console);
         }
     }
 }

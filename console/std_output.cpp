@@ -2,6 +2,9 @@
 #include "console/std_output.h"
 
 #include <cstdint>
+#include <string>
+
+#include "console/screen_output.h"
 
 namespace {
 
@@ -47,7 +50,19 @@ void WriteStandardOutput(Console& console, std::string_view bytes) {
     for (char c : bytes) {
         TeletypeByte(console, static_cast<std::uint8_t>(c));
     }
-    const auto& state = console.state;
-    int column = state.cursorColumn > state.columns ? state.columns : state.cursorColumn;
-    console.screen.SetCursor(state.cursorRow, column);
+    SyncCursor(console);
+}
+
+// The column is a byte: past 255 it wraps.
+void WriteRedirected(Console& console, std::string_view bytes) {
+    auto& state = console.state;
+    console.streams.WriteOutput(bytes);
+    state.redirectedColumn = static_cast<std::uint8_t>(state.redirectedColumn + bytes.size());
+}
+
+void EndRedirectedLine(Console& console, std::string_view bytes) {
+    std::string line(bytes);
+    line += "\r\n";
+    console.streams.WriteOutput(line);
+    console.state.redirectedColumn = 1;
 }

@@ -1,9 +1,10 @@
 // The ends of the program and the termination sequence.
 #include "console/termination.h"
 
+#include <cstdio>
 #include <string_view>
 
-#include "console/run_error.h"
+#include "console/key_wait.h"
 #include "console/screen_output.h"
 #include "console/std_output.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 constexpr int kBreakExitStatus = 130;
 constexpr int kExitKeyPause = 100;  // milliseconds; keys typed before its end do not count
+constexpr std::string_view kModuleField = "POINTS  ";
 
 // The source file's base name, numbered by a hash that stays the same from build to build.
 std::uint16_t FileNumber(std::string_view path) {
@@ -28,11 +30,12 @@ void ExitKeyPrompt(Console& console) {
     console.screen.Flush();
     console.process.Sleep(kExitKeyPause);
     console.keyboard.DiscardTypeAhead();
-    console.screen.Flush();
-    console.keyboard.ReadKey();
+    ShowAndReadKey(console);
     WriteStandardOutput(console, "\r\n");
 }
 
+// The console's part, shown; giving the break key back is last, since the platform hands the
+// terminal itself back there, before a break can end the process.
 void PutConsoleBack(Console& console) {
     if (console.state.softKeyLineShown) {
         console.state.softKeyLineShown = false;
@@ -49,7 +52,7 @@ int ExitStatus(const Termination& end) {
         case Termination::Kind::Normal:
             return 0;
         case Termination::Kind::Error:
-            return end.number;
+            return static_cast<int>(end.error);
         case Termination::Kind::Break:
             return kBreakExitStatus;
     }
@@ -62,13 +65,27 @@ CallSite CallSiteOf(const SourceSite& where) {
     return CallSite{FileNumber(where.file), static_cast<std::uint16_t>(where.line)};
 }
 
-void EndProgram() { throw Termination{Termination::Kind::Normal, 0, {}}; }
+std::string ErrorReport(ErrorNumber number, CallSite site) {
+    char address[10];
+    std::snprintf(address, sizeof address, "%04X:%04X", static_cast<unsigned>(site.segment),
+                  static_cast<unsigned>(site.offset));
+    std::string report = "\r\n";
+    report += ErrorMessage(number);
+    report += " in module ";
+    report += kModuleField;
+    report += " at address ";
+    report += address;
+    report += "\r\n";
+    return report;
+}
 
-void BreakStop() { throw Termination{Termination::Kind::Break, 1, {}}; }
+void EndProgram() { throw Termination{Termination::Kind::Normal, {}, {}}; }
+
+void BreakStop() { throw Termination{Termination::Kind::Break, {}, {}}; }
 
 int FinishProgram(Console& console, const Termination& end) {
     if (end.kind == Termination::Kind::Error) {
-        WriteStandardOutput(console, ErrorReport(end.number, end.site));
+        WriteStandardOutput(console, ErrorReport(end.error, end.site));
     } else if (end.kind == Termination::Kind::Break) {
         console.keyboard.DiscardTypeAhead();
         WriteStandardOutput(console, "*Break*");
@@ -78,7 +95,8 @@ int FinishProgram(Console& console, const Termination& end) {
         hook(console);
     }
     const auto& state = console.state;
-    if (end.number != 0 && !state.inputRedirected && !state.outputRedirected) {
+    if (end.kind != Termination::Kind::Normal && !state.inputRedirected &&
+        !state.outputRedirected) {
         ExitKeyPrompt(console);
     }
     PutConsoleBack(console);

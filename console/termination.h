@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "console/console.h"
+#include "console/error_number.h"
 #include "console/source_site.h"
 
 // Where in the program's own code a failing service was called: segment:offset, shown as
@@ -20,9 +22,12 @@ CallSite CallSiteOf(const SourceSite& where);
 struct Termination {
     enum class Kind : std::uint8_t { Normal, Error, Break };
     Kind kind = Kind::Normal;
-    int number = 0;  // the error number of Kind::Error
+    ErrorNumber error{};  // the error of Kind::Error
     CallSite site;
 };
+
+// The report line of an error, with its leading and trailing CR LF.
+std::string ErrorReport(ErrorNumber number, CallSite site);
 
 // The normal end, with exit status 0.
 [[noreturn]] void EndProgram();
@@ -31,5 +36,6 @@ struct Termination {
 [[noreturn]] void BreakStop();
 
 // Runs the termination sequence for an end: the report or "*Break*", the end-of-run hooks, the
-// exit key prompt on a console after a failure, the console put back. Gives the exit status.
+// exit key prompt on a console after an error or a break, the console put back. Gives the exit
+// status.
 int FinishProgram(Console& console, const Termination& end);

@@ -49,9 +49,8 @@ void AskName(Console& console, DialogueState& state) {
 // Only the failures that a typed address can cause; everything else ends the program.
 bool IsAddressFailure(const Termination& end) {
     return end.kind == Termination::Kind::Error &&
-           (end.number == static_cast<int>(ErrorNumber::IllegalFunctionCall) ||
-            end.number == static_cast<int>(ErrorNumber::Overflow) ||
-            end.number == static_cast<int>(ErrorNumber::TypeMismatch));
+           (end.error == ErrorNumber::IllegalFunctionCall || end.error == ErrorNumber::Overflow ||
+            end.error == ErrorNumber::TypeMismatch);
 }
 
 // Parses the accepted address and makes its hexadecimal forms; false when the typed address

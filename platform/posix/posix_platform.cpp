@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -75,7 +74,6 @@ struct PosixPlatform::Parts {
     ~Parts();
 
     int ttyFd = -1;  // /dev/tty, when the screen or the keyboard needs it
-    std::optional<RawMode> rawMode;
     std::unique_ptr<TextScreen> screen;
     std::unique_ptr<TerminalKeyboard> keyboard;
     PosixStdStreams streams;
@@ -101,7 +99,7 @@ PosixPlatform::Parts::Parts() {
     int keyFd = inputIsConsole ? 0 : ttyFd;
     // With standard input redirected the terminal still gets the run's modes, or its line
     // discipline would echo stray keys over the screen.
-    rawMode.emplace(keyFd >= 0 ? keyFd : screenFd, !inputIsConsole);
+    EnterRawMode(keyFd >= 0 ? keyFd : screenFd, !inputIsConsole);
     bool utf8 = LocaleIsUtf8();
     if (screenFd >= 0) {
         screen = std::make_unique<TerminalScreen>(screenFd,
@@ -112,11 +110,11 @@ PosixPlatform::Parts::Parts() {
     keyboard = std::make_unique<TerminalKeyboard>(keyFd, *screen, utf8);
 }
 
+// Whatever end the console did not complete, the terminal is handed back here.
 PosixPlatform::Parts::~Parts() {
     RestoreTerminal();
     keyboard.reset();
     screen.reset();
-    rawMode.reset();
     if (ttyFd >= 0) {
         close(ttyFd);
     }

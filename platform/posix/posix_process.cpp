@@ -6,13 +6,13 @@
 
 #include "platform/posix/posix_signals.h"
 
-// Given back at the very end: the terminal is put back first, so that a break from then on ends
-// the process with the terminal as it was found.
+// Given back at the very end, by the terminal's restore, which puts the terminal back first.
 void PosixProcess::SetSystemBreakHandling(bool on) {
     if (on) {
         RestoreTerminal();
+    } else {
+        CatchBreakSignal(true);
     }
-    CatchBreakSignal(!on);
 }
 
 void PosixProcess::Sleep(int milliseconds) {

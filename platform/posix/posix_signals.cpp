@@ -253,4 +253,5 @@ void RestoreTerminal() {
     WriteRestoreBytes();
     RestoreModes();
     sigprocmask(SIG_SETMASK, &before, nullptr);
+    CatchBreakSignal(false);
 }

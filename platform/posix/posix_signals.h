@@ -38,5 +38,10 @@ void SetRestoreBytes(std::string_view bytes);
 // The terminal has gone (hung up): nothing is written to it any more.
 void MarkTerminalGone();
 
-// Writes the restore bytes and puts the terminal modes back; does it once. Async-signal-safe.
+// Hands the terminal back as it was found, in this order: the ending signals held off, the restore
+// bytes written (cursor shown, colours and autowrap reset), typed input dropped when asked, the
+// modes from start set, and last SIGINT given its disposition from start, so that a break from
+// then on ends the process with the terminal put back. The terminal part is done once.
+// Async-signal-safe. Every end comes here: the program's own (the console giving the break key
+// back), the platform's destructor, the ending signals, exit, terminate and a hung-up terminal.
 void RestoreTerminal();

@@ -1,4 +1,4 @@
-// Raw mode on the terminal, restored through the signal layer so every end puts it back.
+// Raw mode on the terminal; the signal layer puts the modes back, so every end does.
 #include "platform/posix/raw_mode.h"
 
 #include <unistd.h>
@@ -27,14 +27,13 @@ termios RawModesFrom(const termios& saved) {
     return raw;
 }
 
-RawMode::RawMode(int fd, bool flushInput) {
+void EnterRawMode(int fd, bool flushInput) {
     termios saved{};
     if (fd < 0 || tcgetattr(fd, &saved) != 0) {
         return;
     }
     termios raw = RawModesFrom(saved);
     SetTerminalModes(fd, saved, raw, flushInput);
-    active_ = true;
     // TCSANOW keeps keys typed before the start, as a PC does. tcsetattr reports success when
     // any one change took, so look again, and try once more.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -42,11 +41,5 @@ RawMode::RawMode(int fd, bool flushInput) {
         if (tcsetattr(fd, TCSANOW, &raw) == 0 && tcgetattr(fd, &now) == 0 && Took(raw, now)) {
             return;
         }
-    }
-}
-
-RawMode::~RawMode() {
-    if (active_) {
-        RestoreTerminal();
     }
 }

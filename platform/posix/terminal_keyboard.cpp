@@ -37,7 +37,6 @@ bool TerminalKeyboard::KeyWaiting() {
 }
 
 KeyEvent TerminalKeyboard::ReadKey() {
-    screen_.Flush();
     for (;;) {
         TakeSignals();
         if (auto key = decoder_.Next()) {
@@ -48,7 +47,6 @@ KeyEvent TerminalKeyboard::ReadKey() {
 }
 
 bool TerminalKeyboard::WaitForKey(int timeoutMs) {
-    screen_.Flush();
     long long deadline = NowMs() + timeoutMs;
     for (;;) {
         if (KeyWaiting()) {

@@ -9,7 +9,8 @@
 class TerminalKeyboard : public Keyboard {
 public:
     // fd: the terminal the keys come from, or -1 for none (then only the break key comes).
-    // screen: flushed before every wait; it rings the bells of refused input.
+    // screen: rings the bells of refused input, and repaints when a window change or a continue
+    // wakes a wait. Showing what was written before a wait is the caller's.
     TerminalKeyboard(int fd, TextScreen& screen, bool utf8);
 
     bool KeyWaiting() override;

@@ -273,8 +273,9 @@ TEST(PrintToChannel, FailedWriteIsReportedAtTheCallersPlace) {
         EndProgram();
     });
     EXPECT_EQ(status, 61);
-    EXPECT_EQ(terminal->streams.output,
-              ErrorReport(61, CallSiteOf(SourceSite{before.file, before.line + 1})));
+    EXPECT_EQ(
+        terminal->streams.output,
+        ErrorReport(ErrorNumber::DiskFull, CallSiteOf(SourceSite{before.file, before.line + 1})));
 }
 
 }  // namespace

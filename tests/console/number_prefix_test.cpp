@@ -44,7 +44,7 @@ void ExpectReads(const Text& text, double value, int error) {
             << "read " << Describe(read) << ", expected " << Describe(value);
     } catch (const Termination& end) {
         EXPECT_EQ(end.kind, Termination::Kind::Error);
-        EXPECT_EQ(end.number, error);
+        EXPECT_EQ(static_cast<int>(end.error), error);
     }
 }
 

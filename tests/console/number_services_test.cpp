@@ -21,7 +21,7 @@ int ErrorOf(Conversion conversion) {
         conversion();
     } catch (const Termination& end) {
         EXPECT_EQ(end.kind, Termination::Kind::Error);
-        return end.number;
+        return static_cast<int>(end.error);
     }
     return 0;
 }

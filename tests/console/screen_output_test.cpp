@@ -126,7 +126,7 @@ TEST_F(ScreenOutputTest, ColourAbove31IsIllegalFunctionCall) {
         FAIL() << "no error";
     } catch (const Termination& end) {
         EXPECT_EQ(end.kind, Termination::Kind::Error);
-        EXPECT_EQ(end.number, 5);
+        EXPECT_EQ(static_cast<int>(end.error), 5);
     }
 }
 

@@ -13,9 +13,9 @@
 namespace {
 
 TEST(ErrorReport, NamesMessageModuleAndAddress) {
-    EXPECT_EQ(ErrorReport(6, CallSite{0x1A2B, 0x0010}),
+    EXPECT_EQ(ErrorReport(ErrorNumber::Overflow, CallSite{0x1A2B, 0x0010}),
               "\r\nOverflow in module POINTS   at address 1A2B:0010\r\n");
-    EXPECT_EQ(ErrorReport(99, CallSite{0, 0xFFFF}),
+    EXPECT_EQ(ErrorReport(static_cast<ErrorNumber>(99), CallSite{0, 0xFFFF}),
               "\r\nUnprintable error in module POINTS   at address 0000:FFFF\r\n");
 }
 
@@ -53,7 +53,7 @@ TEST(ErrorMessage, KnowsEveryErrorOfTheProgram) {
         {1, "Unprintable error"},
     };
     for (const auto& c : kCases) {
-        EXPECT_EQ(ErrorMessage(c.number), c.message) << c.number;
+        EXPECT_EQ(ErrorMessage(static_cast<ErrorNumber>(c.number)), c.message) << c.number;
     }
 }
 

@@ -24,7 +24,7 @@ Outcome Attempt(Service service) {
         return Outcome{service(), 0};
     } catch (const Termination& end) {
         EXPECT_EQ(end.kind, Termination::Kind::Error);
-        return Outcome{"", end.number};
+        return Outcome{"", static_cast<int>(end.error)};
     }
 }
 

@@ -14,7 +14,8 @@
 #include <regex>
 #include <string>
 
-#include "e2e/pty_session.h"
+#include "support/pty_session.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -23,18 +24,6 @@ constexpr char kOutboundQuestion[] = "Where is you Main OUTBOUND directory?";
 constexpr char kExitKeyPrompt[] = "Hit any key to return to system";
 constexpr int kBreakStatus = 130;
 constexpr int kInputPastEndOfFile = 62;
-
-// A path for a file of the test's own, outside the program's directory.
-std::string TestFile(const char* name) {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    return ::testing::TempDir() + "tvrnk-" + test->name() + "-" + std::to_string(getpid()) + "-" +
-           name;
-}
-
-std::string FileText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
 
 // The call site differs from build to build; its form does not.
 const std::regex kEndOfInputReport(
@@ -64,7 +53,7 @@ TEST(RunErrorReport, InputPastEndOfFileFollowsTheTypedText) {
     for (const auto& ending : kEndings) {
         SCOPED_TRACE(ending.name);
         std::string input = TestFile("answers");
-        std::ofstream(input, std::ios::binary) << ending.answers;
+        WriteFile(input, ending.answers);
         PtySession session(PtySession::Options{input, "", 25, 80});
         int status = session.WaitExit();
         ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -121,7 +110,7 @@ TEST(RedirectedOutput, ReaderGoneEndsTheProgramWithTheTerminalPutBack) {
 TEST(RunErrorReport, RedirectedOutputGetsTheSameReport) {
     std::string input = TestFile("answers");
     std::string output = TestFile("out");
-    std::ofstream(input, std::ios::binary) << "Joe\r1:2/3\rd:\\out";
+    WriteFile(input, "Joe\r1:2/3\rd:\\out");
     std::string onTerminal;
     {
         PtySession session(PtySession::Options{input, "", 25, 80});
@@ -133,7 +122,7 @@ TEST(RunErrorReport, RedirectedOutputGetsTheSameReport) {
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), kInputPastEndOfFile);
     EXPECT_TRUE(SameModes(session.Modes(), session.ModesAtStart()));
-    std::string text = FileText(output);
+    std::string text = ReadFile(output);
     std::smatch address;
     ASSERT_TRUE(std::regex_search(onTerminal, address, kEndOfInputReport)) << onTerminal;
     EXPECT_TRUE(
@@ -204,7 +193,7 @@ TEST(PointsFile, RejectedThenAcceptedPassAppendsOneLine) {
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(session.RowText(17), "Adding to POINTS.CTL...Done");
-    EXPECT_EQ(FileText((session.Directory() / "POINTS.CTL").string()),
+    EXPECT_EQ(ReadFile((session.Directory() / "POINTS.CTL").string()),
               "Joe,D:\\OUT\\00020003.HLO\r\n");
 }
 
@@ -327,21 +316,21 @@ TEST(ClosedTerminal, EndsAtOnceAndWritesNothingMore) {
         PtySession session(options);
         // The screen is drawn on the terminal, the dialogue's text goes to the file.
         ASSERT_TRUE(session.WaitFor([&] {
-            return FileText(output).ends_with("Enter the users name AS it appears on the BBS? ");
+            return ReadFile(output).ends_with("Enter the users name AS it appears on the BBS? ");
         }));
         if (closing.atConfirmation) {
             session.Type("Joe\r1:2/3\rd:\\out\r");
             ASSERT_TRUE(session.WaitFor(
-                [&] { return FileText(output).ends_with("Is this OK? [Y/n]\r\n"); }));
+                [&] { return ReadFile(output).ends_with("Is this OK? [Y/n]\r\n"); }));
         }
         ASSERT_TRUE(session.WaitQuiet(100));
-        std::string before = FileText(output);
+        std::string before = ReadFile(output);
         session.CloseTerminal();
         int status = session.WaitExit(1000);
         ASSERT_TRUE(WIFSIGNALED(status)) << status;
         EXPECT_EQ(WTERMSIG(status), SIGHUP);
         EXPECT_LT(session.CpuTimeAtExitMs(), 200) << "ms of processor time in the whole run";
-        EXPECT_EQ(FileText(output), before);
+        EXPECT_EQ(ReadFile(output), before);
         std::remove(output.c_str());
     }
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "e2e/pty_session.h"
+#include "support/pty_session.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "e2e/pty_session.h"
+#include "support/pty_session.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -27,13 +28,6 @@ constexpr char kAlternateScreen[] = "\x1b[?1049h";
 bool RawModeIsOn(const termios& modes) {
     return (modes.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0 &&
            (modes.c_iflag & (IXON | ICRNL)) == 0;
-}
-
-// A path for a file of the test's own, outside the program's directory.
-std::string TestFile(const char* name) {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    return ::testing::TempDir() + "tvrnk-" + test->name() + "-" + std::to_string(getpid()) + "-" +
-           name;
 }
 
 // Types one answer once the program waits at its question.
@@ -174,7 +168,7 @@ TEST(Screen, ContinueSetsTheModesAgainAndRepaints) {
 
 TEST(Screen, RedirectedInputStillLeavesTheTerminalAsItWas) {
     std::string input = TestFile("answers");
-    std::ofstream(input) << "\r";
+    WriteFile(input, "\r");
     PtySession session(PtySession::Options{input, "", 25, 80});
     int status = session.WaitExit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -196,8 +190,7 @@ TEST(Screen, RedirectedOutputGetsTheTextWhileTheTerminalIsCleared) {
         EXPECT_TRUE(SameModes(session.Modes(), session.ModesAtStart()));
         EXPECT_EQ(session.RowText(1), "");
     }
-    std::ifstream file(output, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string text = ReadFile(output);
     EXPECT_EQ(text.rfind(std::string(kBanner) + "\r\n", 0), 0u) << text;
     EXPECT_EQ(text.find('\x1b'), std::string::npos);
     std::remove(output.c_str());

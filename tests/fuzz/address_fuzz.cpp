@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         MakeHexForms(hold, address);
         MakeHoldLocation(hold, outboundText, address);
     } catch (const Termination& end) {
-        // A bad address ends the program as specified: with a run-time error, never otherwise.
+        // A bad address ends the program with a run-time error, and in no other way.
         Check(end.kind == Termination::Kind::Error, "an address failure is a run-time error");
         return 0;
     }

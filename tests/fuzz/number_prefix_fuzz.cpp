@@ -17,10 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     } catch (const Termination& end) {
-        // The program's specified end for a number it cannot take.
-        bool expected = end.kind == Termination::Kind::Error &&
-                        (end.number == static_cast<int>(ErrorNumber::Overflow) ||
-                         end.number == static_cast<int>(ErrorNumber::TypeMismatch));
+        // A number the program cannot take ends it with Overflow or Type mismatch, nothing else.
+        bool expected =
+            end.kind == Termination::Kind::Error &&
+            (end.error == ErrorNumber::Overflow || end.error == ErrorNumber::TypeMismatch);
         if (!expected) {
             std::abort();
         }

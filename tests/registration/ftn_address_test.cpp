@@ -81,11 +81,11 @@ TEST(ParseFtnAddress, PositionsAndNumbers) {
         EXPECT_EQ(address.dotPos, c.dotPos);
         if (c.error != kNoError) {
             EXPECT_TRUE(end.has_value() && end->kind == Termination::Kind::Error &&
-                        end->number == c.error);
+                        static_cast<int>(end->error) == c.error);
             continue;
         }
         if (end.has_value()) {
-            ADD_FAILURE() << "ended with error " << end->number;
+            ADD_FAILURE() << "ended with error " << static_cast<int>(end->error);
             continue;
         }
         EXPECT_EQ(address.zone, c.zone);
@@ -127,7 +127,7 @@ TEST(ParseFtnAddress, FirstFailingPieceDecides) {
             continue;
         }
         EXPECT_EQ(end->kind, Termination::Kind::Error);
-        EXPECT_EQ(end->number, c.error);
+        EXPECT_EQ(static_cast<int>(end->error), c.error);
     }
 }
 

@@ -85,7 +85,7 @@ TEST(MakeHexForms, NumberBeyond32BitsIsOverflow) {
                 ADD_FAILURE() << "no overflow";
             } catch (const Termination& end) {
                 EXPECT_EQ(end.kind, Termination::Kind::Error);
-                EXPECT_EQ(end.number, kOverflow);
+                EXPECT_EQ(static_cast<int>(end.error), kOverflow);
             }
         }
     }

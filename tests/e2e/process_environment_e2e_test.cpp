@@ -14,25 +14,11 @@
 #include <string>
 #include <thread>
 
+#include "support/test_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ScratchDirectory {
-    ScratchDirectory()
-        : path(fs::temp_directory_path() /
-               ("tvrnk-env-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-        fs::create_directories(path);
-    }
-    ~ScratchDirectory() { fs::remove_all(path); }
-    fs::path path;
-};
-
-std::string FileText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
 
 // Waits for the child up to a deadline; the waitpid status, or -1 (the child is then killed).
 int WaitWithDeadline(pid_t pid, std::chrono::milliseconds deadline) {
@@ -53,12 +39,12 @@ int WaitWithDeadline(pid_t pid, std::chrono::milliseconds deadline) {
 }
 
 TEST(ClosedStandardInput, ReadsAsTheEndOfTheInput) {
-    ScratchDirectory scratch;
-    fs::path output = scratch.path / "output";
+    ScratchDirectory scratch("env");
+    fs::path output = scratch.Path() / "output";
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        chdir(scratch.path.c_str());
+        chdir(scratch.Path().c_str());
         int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, 1);
         close(out);
@@ -70,17 +56,17 @@ TEST(ClosedStandardInput, ReadsAsTheEndOfTheInput) {
     int status = WaitWithDeadline(pid, std::chrono::seconds(10));
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 62);
-    EXPECT_NE(FileText(output).find("Input past end of file in module POINTS   at address "),
+    EXPECT_NE(ReadFile(output).find("Input past end of file in module POINTS   at address "),
               std::string::npos)
-        << FileText(output);
+        << ReadFile(output);
 }
 
 // A job in a process group of its own is in the terminal's background; with both streams
 // redirected it must run to its end instead of being stopped for touching the terminal.
 TEST(BackgroundJob, ScriptedRunCompletesWithoutStopping) {
-    ScratchDirectory scratch;
-    fs::path input = scratch.path / "answers";
-    std::ofstream(input, std::ios::binary) << "Joe\r1:234/56\rd:\\out\ry";
+    ScratchDirectory scratch("env");
+    fs::path input = scratch.Path() / "answers";
+    WriteFile(input, "Joe\r1:234/56\rd:\\out\ry");
     int master = -1;
     pid_t leader = forkpty(&master, nullptr, nullptr, nullptr);
     ASSERT_GE(leader, 0);
@@ -88,7 +74,7 @@ TEST(BackgroundJob, ScriptedRunCompletesWithoutStopping) {
         pid_t job = fork();
         if (job == 0) {
             setpgid(0, 0);
-            chdir(scratch.path.c_str());
+            chdir(scratch.Path().c_str());
             int in = open(input.c_str(), O_RDONLY);
             int out = open("output", O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(in, 0);
@@ -110,7 +96,7 @@ TEST(BackgroundJob, ScriptedRunCompletesWithoutStopping) {
     drain.join();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0) << "100: the job was stopped or hung";
-    EXPECT_EQ(FileText(scratch.path / "POINTS.CTL"), "Joe,D:\\OUT\\00EA0038.HLO\r\n");
+    EXPECT_EQ(ReadFile(scratch.Path() / "POINTS.CTL"), "Joe,D:\\OUT\\00EA0038.HLO\r\n");
 }
 
 }  // namespace

@@ -19,21 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "support/test_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr char kAnswers[] = "Joe\r1:234/56\rd:\\mailer\\out\ry";
 constexpr uid_t kNobody = 65534;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // What POINTS.CTL is, for comparing before and after: its kind, and its bytes or target.
 std::string Snapshot(const fs::path& path) {
@@ -48,7 +41,7 @@ std::string Snapshot(const fs::path& path) {
         return "absent";
     }
     std::ostringstream text;
-    text << "file " << std::oct << static_cast<int>(status.permissions()) << ": " << ReadAll(path);
+    text << "file " << std::oct << static_cast<int>(status.permissions()) << ": " << ReadFile(path);
     return text.str();
 }
 
@@ -64,20 +57,17 @@ struct ProgramRun {
 
 struct PointsFileProcess : ::testing::Test {
     PointsFileProcess() {
-        std::string pattern = (fs::temp_directory_path() / "tvrnk-points-XXXXXX").string();
-        directory = mkdtemp(pattern.data());
         // Reachable for the unprivileged runs too.
         fs::permissions(directory, fs::perms::owner_all | fs::perms::group_read |
                                        fs::perms::group_exec | fs::perms::others_read |
                                        fs::perms::others_exec);
     }
-    ~PointsFileProcess() override { fs::remove_all(directory); }
 
     // Starts the program with answers on standard input and standard output to a file.
     pid_t Start(const std::string& answers, const Limits& limits, int id) {
         const std::string input = (directory / ("answers" + std::to_string(id))).string();
         const std::string output = (directory / ("output" + std::to_string(id))).string();
-        WriteAll(input, answers);
+        WriteFile(input, answers);
         pid_t child = fork();
         if (child == 0) {
             RunChild(input, output, limits);
@@ -114,7 +104,7 @@ struct PointsFileProcess : ::testing::Test {
         if (waitpid(child, &status, 0) == child && WIFEXITED(status)) {
             run.status = WEXITSTATUS(status);
         }
-        run.output = ReadAll(directory / ("output" + std::to_string(id)));
+        run.output = ReadFile(directory / ("output" + std::to_string(id)));
         return run;
     }
 
@@ -124,7 +114,8 @@ struct PointsFileProcess : ::testing::Test {
 
     fs::path points() const { return directory / "POINTS.CTL"; }
 
-    fs::path directory;
+    ScratchDirectory scratch{"points"};
+    const fs::path& directory = scratch.Path();
 };
 
 // The hold file's name stands in the pattern as any eight hexadecimal digits.
@@ -143,7 +134,7 @@ TEST_F(PointsFileProcess, ConfirmedPassAppendsExactlyOneLine) {
         ProgramRun run = Run(c.answers);
         EXPECT_EQ(run.status, 0);
         EXPECT_NE(run.output.find("\r\nAdding to POINTS.CTL...Done\r\n\r\n"), std::string::npos);
-        EXPECT_EQ(ReadAll(points()), "Joe,D:\\MAILER\\OUT\\00EA0038.HLO\r\n");
+        EXPECT_EQ(ReadFile(points()), "Joe,D:\\MAILER\\OUT\\00EA0038.HLO\r\n");
     }
 }
 
@@ -170,7 +161,7 @@ TEST_F(PointsFileProcess, FaultsAreReportedAndLeaveTheFileAsItWas) {
          "Path/File access error"},
         {"read-only",
          [&](const fs::path& p) {
-             WriteAll(p, oldLines);
+             WriteFile(p, oldLines);
              fs::permissions(
                  p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
          },
@@ -183,12 +174,12 @@ TEST_F(PointsFileProcess, FaultsAreReportedAndLeaveTheFileAsItWas) {
          61,
          "Disk full"},
         {"size limit cuts the write short",
-         [&](const fs::path& p) { WriteAll(p, oldLines); },
+         [&](const fs::path& p) { WriteFile(p, oldLines); },
          {oldLines.size() + 5, false},
          61,
          "Disk full"},
         {"size limit reached already",
-         [&](const fs::path& p) { WriteAll(p, oldLines); },
+         [&](const fs::path& p) { WriteFile(p, oldLines); },
          {oldLines.size(), false},
          61,
          "Disk full"},
@@ -218,7 +209,7 @@ TEST_F(PointsFileProcess, FiftyRunsAtOnceGiveFiftyWholeLines) {
     for (int id = 0; id < kRuns; ++id) {
         EXPECT_EQ(Finish(children[static_cast<std::size_t>(id)], id).status, 0);
     }
-    std::string content = ReadAll(points());
+    std::string content = ReadFile(points());
     std::regex line("U([0-9]{2}),D:\\\\MAILER\\\\OUT\\\\00EA0038\\.HLO\r\n");
     std::set<std::string> names;
     std::size_t wholeBytes = 0;

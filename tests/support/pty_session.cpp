@@ -1,5 +1,5 @@
 // The pseudo-terminal harness.
-#include "e2e/pty_session.h"
+#include "support/pty_session.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -26,14 +26,6 @@ long long NowMs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-std::filesystem::path MakeDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tvrnk-e2e-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
-    }
-    return pattern;
 }
 
 int ColourIndex(const VTermColor& colour) {
@@ -113,7 +105,7 @@ struct EmulatorCallbacks {
     }
 };
 
-PtySession::PtySession(Options options) : directory_(MakeDirectory()) {
+PtySession::PtySession(Options options) : directory_("e2e") {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(options.rows);
     size.ws_col = static_cast<unsigned short>(options.columns);
@@ -141,7 +133,7 @@ PtySession::PtySession(Options options) : directory_(MakeDirectory()) {
     }
     if (pid_ == 0) {
         close(master_);
-        StartChild(slave_, directory_, options);
+        StartChild(slave_, directory_.Path(), options);
     }
 }
 
@@ -155,8 +147,6 @@ PtySession::~PtySession() {
     }
     close(slave_);
     vterm_free(vt_);
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
 }
 
 // Takes in what the program wrote within timeoutMs; false when nothing came.

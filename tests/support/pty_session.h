@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/test_files.h"
+
 // Appends the UTF-8 form of code point c.
 void AppendUtf8(char32_t c, std::string& out);
 
@@ -83,13 +85,13 @@ public:
     long long CpuTimeMs() const;
     // Processor time of the whole run, known once WaitExit has seen the end.
     long long CpuTimeAtExitMs() const { return cpuTimeAtExitMs_; }
-    const std::filesystem::path& Directory() const { return directory_; }
+    const std::filesystem::path& Directory() const { return directory_.Path(); }
 
 private:
     bool Pump(int timeoutMs);
     friend struct EmulatorCallbacks;
 
-    std::filesystem::path directory_;
+    ScratchDirectory directory_;
     int master_ = -1;
     int slave_ = -1;  // kept open so the modes can be read after the program has ended
     pid_t pid_ = -1;

@@ -1,0 +1,336 @@
+// A terminal as the cell encoder describes it, for the fuzz targets: its cells, colours, cursor,
+// margins and modes, driven by exactly the sequences the encoder may send. Anything else, or a
+// shown screen that differs from the grid, is a fault that aborts the run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/memory_screen.h"
+
+// Aborts the run, naming what broke, unless holds.
+inline void Check(bool holds, const char* what) {
+    if (!holds) {
+        std::fprintf(stderr, "broken: %s\n", what);
+        std::abort();
+    }
+}
+
+class TerminalModel {
+public:
+    TerminalModel(int rows, int columns, bool utf8, bool linuxConsole)
+        : rows_(rows),
+          columns_(columns),
+          utf8_(utf8),
+          linuxConsole_(linuxConsole),
+          cells_(static_cast<std::size_t>(rows * columns), Shown{Pack("#"), -1, -1, false}),
+          bottom_(rows) {
+        for (int byte = 0; byte < 256; ++byte) {
+            expected_[byte] = Pack(ExpectedGlyph(static_cast<std::uint8_t>(byte)));
+        }
+    }
+
+    void Play(std::string_view bytes) {
+        std::size_t i = 0;
+        while (i < bytes.size()) {
+            auto byte = static_cast<std::uint8_t>(bytes[i]);
+            if (byte == 0x1B) {
+                i = Escape(bytes, i);
+            } else if (byte == 0x07) {
+                ++bells;
+                ++i;
+            } else {
+                Check(byte >= 0x20 && byte != 0x7F, "no raw control byte reaches the terminal");
+                i = Glyph(bytes, i);
+            }
+        }
+    }
+
+    // Whether the terminal shows the model's cells, cursor and cursor shape.
+    void Compare(const MemoryScreen& model) const {
+        int rows = model.Rows() < rows_ ? model.Rows() : rows_;
+        int columns = model.Columns() < columns_ ? model.Columns() : columns_;
+        for (int row = 1; row <= rows; ++row) {
+            for (int column = 1; column <= columns; ++column) {
+                Cell cell = model.CellAt(row, column);
+                const Shown& shown = At(row, column);
+                Check(shown.glyph == expected_[cell.byte], "the terminal shows each glyph");
+                Check(shown.background == 40 + kAnsi[(cell.attribute >> 4) & 7],
+                      "the terminal shows each background");
+                if (cell.byte != ' ') {
+                    int foreground = cell.attribute & 0x0F;
+                    Check(shown.foreground == (foreground < 8 ? 30 : 90) + kAnsi[foreground & 7],
+                          "the terminal shows each foreground");
+                    Check(shown.blink == ((cell.attribute & 0x80) != 0),
+                          "the terminal shows each blink");
+                }
+            }
+        }
+        int cursorRow = model.CursorRow() < rows_ ? model.CursorRow() : rows_;
+        int cursorColumn = model.CursorColumn() < columns_ ? model.CursorColumn() : columns_;
+        Check(row_ == cursorRow && column_ == cursorColumn, "the terminal's cursor is the model's");
+        Check(cursorVisible_ == model.CursorVisible(),
+              "the terminal shows the cursor as the model");
+        Check(shape_ == model.Shape(), "the terminal's cursor has the model's shape");
+    }
+
+    int bells = 0;
+
+private:
+    // A glyph's bytes, up to the four of a UTF-8 character, in one number.
+    using Packed = std::uint32_t;
+
+    struct Shown {
+        Packed glyph;
+        int foreground;  // SGR 30-37, 90-97; -1 when never set
+        int background;  // SGR 40-47; -1 when never set
+        bool blink;
+    };
+
+    // PC colour numbers (blue 1, red 4) as ANSI colour numbers (red 1, blue 4).
+    static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+    Shown& At(int row, int column) { return cells_[(row - 1) * columns_ + (column - 1)]; }
+    const Shown& At(int row, int column) const {
+        return cells_[(row - 1) * columns_ + (column - 1)];
+    }
+
+    static bool Displayable(std::string_view glyph) {
+        if (glyph.empty()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < glyph.size(); ++i) {
+            auto byte = static_cast<std::uint8_t>(glyph[i]);
+            bool c1 = byte == 0xC2 && i + 1 < glyph.size() &&
+                      static_cast<std::uint8_t>(glyph[i + 1]) < 0xA0;
+            if (byte < 0x20 || byte == 0x7F || c1) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    static Packed Pack(std::string_view glyph) {
+        Packed packed = 0;
+        for (char c : glyph) {
+            packed = (packed << 8) | static_cast<std::uint8_t>(c);
+        }
+        return packed;
+    }
+
+    std::string ExpectedGlyph(std::uint8_t byte) const {
+        if (!utf8_) {
+            return std::string(1, byte >= 0x20 && byte <= 0x7E ? static_cast<char>(byte) : '?');
+        }
+        std::string_view glyph = Cp437ToUtf8(byte);
+        return Displayable(glyph) ? std::string(glyph) : std::string("?");
+    }
+
+    std::size_t Glyph(std::string_view bytes, std::size_t i) {
+        auto lead = static_cast<std::uint8_t>(bytes[i]);
+        std::size_t length = 1;
+        if (lead >= 0x80) {
+            Check(utf8_, "a terminal that is not UTF-8 gets no byte from 80h on");
+            length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+            Check(lead >= 0xC2 && lead <= 0xF4 && i + length <= bytes.size(),
+                  "a glyph is one whole UTF-8 character");
+            for (std::size_t k = 1; k < length; ++k) {
+                auto next = static_cast<std::uint8_t>(bytes[i + k]);
+                Check(next >= 0x80 && next <= 0xBF, "a glyph is one whole UTF-8 character");
+            }
+            Check(!(lead == 0xC2 && static_cast<std::uint8_t>(bytes[i + 1]) < 0xA0),
+                  "no C1 control reaches the terminal");
+        }
+        Check(!autowrap_ || column_ < columns_, "the last column is written with autowrap off");
+        Check(foreground_ >= 0 && background_ >= 0, "glyphs are drawn in colours set first");
+        At(row_, column_) = Shown{Pack(bytes.substr(i, length)), foreground_, background_, blink_};
+        if (column_ < columns_) {
+            ++column_;
+        }
+        return i + length;
+    }
+
+    // Parameters of a sequence as numbers; an absent one is -1.
+    static std::vector<int> Numbers(std::string_view parameters) {
+        std::vector<int> numbers{-1};
+        for (char c : parameters) {
+            if (c == ';') {
+                numbers.push_back(-1);
+            } else {
+                Check(c >= '0' && c <= '9', "sequence parameters are decimal numbers");
+                int& n = numbers.back();
+                n = (n < 0 ? 0 : n * 10) + (c - '0');
+                Check(n < 1000, "sequence parameters are small");
+            }
+        }
+        return numbers;
+    }
+
+    static int Or(int n, int absent) { return n < 0 ? absent : n; }
+
+    int Clamp(int n, int low, int high) const { return n < low ? low : n > high ? high : n; }
+
+    void Erase(int row, int from, int to) {
+        for (int column = from; column <= to; ++column) {
+            At(row, column) = Shown{' ', foreground_, background_, false};
+        }
+    }
+
+    void LineFeedInRegion() {
+        Check(background_ >= 0, "rows are scrolled in a background set first");
+        if (row_ != bottom_) {
+            row_ = row_ < rows_ ? row_ + 1 : row_;
+            return;
+        }
+        for (int row = top_; row < bottom_; ++row) {
+            for (int column = 1; column <= columns_; ++column) {
+                At(row, column) = At(row + 1, column);
+            }
+        }
+        Erase(bottom_, 1, columns_);
+    }
+
+    std::size_t Escape(std::string_view bytes, std::size_t i) {
+        Check(i + 1 < bytes.size(), "a flush never ends inside a sequence");
+        if (bytes[i + 1] == 'D') {
+            LineFeedInRegion();
+            return i + 2;
+        }
+        Check(bytes[i + 1] == '[', "ESC starts only CSI and IND");
+        std::size_t end = i + 2;
+        while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3F) {
+            ++end;
+        }
+        Check(end < bytes.size(), "a flush never ends inside a sequence");
+        auto final = static_cast<std::uint8_t>(bytes[end]);
+        Check(final >= 0x40 && final <= 0x7E, "a sequence ends in a final byte");
+        std::string_view body = bytes.substr(i + 2, end - i - 2);
+        Csi(body, static_cast<char>(final));
+        return end + 1;
+    }
+
+    // DECSCUSR 4, 2, 0 or the Linux console's ?2, ?4, ?0: underline, half block, the user's own.
+    void Shape(char number, bool linuxForm) {
+        Check(linuxForm == linuxConsole_, "the cursor shape is set in the terminal's own form");
+        char underline = linuxForm ? '2' : '4';
+        char halfBlock = linuxForm ? '4' : '2';
+        if (number == underline) {
+            shape_ = CursorShape::Underline;
+        } else if (number == halfBlock) {
+            shape_ = CursorShape::HalfBlock;
+        } else {
+            Check(number == '0', "a cursor shape the encoder knows");
+            shape_ = CursorShape::Original;
+        }
+    }
+
+    void Csi(std::string_view body, char final) {
+        if (final == 'h' || final == 'l') {
+            bool on = final == 'h';
+            if (body == "?25") {
+                cursorVisible_ = on;
+            } else {
+                Check(body == "?7", "only the cursor and autowrap modes are switched");
+                autowrap_ = on;
+            }
+            return;
+        }
+        if (final == 'q') {
+            Check(body.size() == 2 && body[1] == ' ', "DECSCUSR has one parameter and SP");
+            Shape(body[0], false);
+            return;
+        }
+        if (final == 'c') {
+            Check(body.size() == 2 && body[0] == '?', "the Linux cursor has one parameter");
+            Shape(body[1], true);
+            return;
+        }
+        std::vector<int> n = Numbers(body);
+        switch (final) {
+            case 'H':
+                Check(n.size() <= 2, "CUP has at most two parameters");
+                row_ = Clamp(Or(n[0], 1), 1, rows_);
+                column_ = Clamp(n.size() > 1 ? Or(n[1], 1) : 1, 1, columns_);
+                return;
+            case 'G':
+                column_ = Clamp(Or(n[0], 1), 1, columns_);
+                return;
+            case 'C':
+                column_ = Clamp(column_ + Or(n[0], 1), 1, columns_);
+                return;
+            case 'D':
+                column_ = Clamp(column_ - Or(n[0], 1), 1, columns_);
+                return;
+            case 'K':
+                Check(Or(n[0], 0) == 0 && n.size() == 1, "EL erases to the end of the row");
+                Check(background_ >= 0, "rows are erased in a background set first");
+                Erase(row_, column_, columns_);
+                return;
+            case 'J':
+                Check(n[0] == 2 && n.size() == 1, "ED erases the whole screen");
+                Check(background_ >= 0, "the screen is erased in a background set first");
+                for (int row = 1; row <= rows_; ++row) {
+                    Erase(row, 1, columns_);
+                }
+                return;
+            case 'r':
+                if (n.size() == 1 && n[0] < 0) {
+                    top_ = 1;
+                    bottom_ = rows_;
+                } else {
+                    Check(n.size() == 2 && n[0] >= 1 && n[0] < n[1] && n[1] <= rows_,
+                          "DECSTBM sets a region inside the terminal");
+                    top_ = n[0];
+                    bottom_ = n[1];
+                }
+                row_ = 1;
+                column_ = 1;
+                return;
+            case 'm':
+                Sgr(n);
+                return;
+            default:
+                Check(false, "only the encoder's own sequences reach the terminal");
+        }
+    }
+
+    void Sgr(const std::vector<int>& n) {
+        for (int p : n) {
+            if (p <= 0) {
+                foreground_ = -1;
+                background_ = -1;
+                blink_ = false;
+            } else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) {
+                foreground_ = p;
+            } else if (p >= 40 && p <= 47) {
+                background_ = p;
+            } else {
+                Check(p == 5, "SGR sets colours and blink only");
+                blink_ = true;
+            }
+        }
+    }
+
+    int rows_;
+    int columns_;
+    bool utf8_;
+    bool linuxConsole_;
+    std::vector<Shown> cells_;
+    Packed expected_[256];
+    int row_ = 1;
+    int column_ = 1;
+    int top_ = 1;
+    int bottom_;
+    int foreground_ = -1;
+    int background_ = -1;
+    bool blink_ = false;
+    bool autowrap_ = true;
+    bool cursorVisible_ = true;
+    CursorShape shape_ = CursorShape::Original;
+};
