@@ -8,8 +8,8 @@
 // Shows the screen and reads the next key event, waiting for one.
 KeyEvent ShowAndReadKey(Console& console);
 
-// Shows the screen; true when a key event is waiting or comes within timeoutMs (the wait sleeps
-// in the kernel).
+// Shows the screen; true when a key event is waiting or comes within timeoutMs, negative for no
+// limit (the wait sleeps in the kernel).
 bool ShowAndPollKey(Console& console, int timeoutMs);
 
 // Shows the screen and reads one byte of redirected standard input, or -1 at its end.

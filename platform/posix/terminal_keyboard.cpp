@@ -52,6 +52,10 @@ bool TerminalKeyboard::WaitForKey(int timeoutMs) {
         if (KeyWaiting()) {
             return true;
         }
+        if (timeoutMs < 0) {
+            Wait(-1);
+            continue;
+        }
         long long left = deadline - NowMs();
         if (left <= 0) {
             return false;

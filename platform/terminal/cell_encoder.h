@@ -62,6 +62,11 @@ public:
     // what it already has is left out.
     std::string RestoreBytes(const MemoryScreen& model, bool afterEncode = false) const;
 
+    // The view of the last Encode: terminal row r, column c show the model's row r + RowShift(),
+    // column c + ColumnShift().
+    int RowShift() const { return rowShift_; }
+    int ColumnShift() const { return columnShift_; }
+
 private:
     struct Shown {
         Cell cell;
