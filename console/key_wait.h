@@ -1,6 +1,6 @@
 // Reading a key or a byte of redirected input: what was written so far is shown on the screen
-// first, since the read may wait for the operator. The console flushes the screen before a read
-// here and nowhere else.
+// and handed on to standard output first, since the read may wait for the operator. The console
+// flushes the screen and the output before a read here and nowhere else.
 #pragma once
 
 #include "console/console.h"
