@@ -30,23 +30,29 @@ bool NamesUtf8(std::string_view name) {
            name.find("utf8") != std::string_view::npos;
 }
 
+// The first of these that is set names the locale of the terminal's characters.
+const char* LocaleName() {
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            return value;
+        }
+    }
+    return nullptr;
+}
+
 // The user's locale, asked without keeping it: the program's own texts are code page 437 bytes.
+// A name that says UTF-8 is taken at its word, which spares loading the locale at start.
 bool LocaleIsUtf8() {
+    const char* name = LocaleName();
+    if (name != nullptr && NamesUtf8(name)) {
+        return true;
+    }
     std::string before = setlocale(LC_CTYPE, nullptr);
     bool found = setlocale(LC_CTYPE, "") != nullptr;
     bool utf8 = found && NamesUtf8(nl_langinfo(CODESET));
     setlocale(LC_CTYPE, before.c_str());
-    if (found) {
-        return utf8;
-    }
-    // The locale is not installed: the first of these that is set names the terminal's coding.
-    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0') {
-            return NamesUtf8(value);
-        }
-    }
-    return false;
+    return utf8;  // a locale not installed whose name did not say UTF-8 is not
 }
 
 // A standard stream that was closed is opened on /dev/null, so that no file the program opens

@@ -349,6 +349,14 @@ void CellEncoder::EncodeRow(int row, std::string& out) {
 // characters inserted) or left (shift < 0, deleted), with enough text moving to be worth it.
 bool CellEncoder::ShiftPays(int row, int first, int& shift) const {
     int columns = ClipColumns();
+    int shownText = 0;  // what could move at all
+    for (int column = first; column <= columns && shownText < kShiftMinCells; ++column) {
+        const Shown& shown = ShownAt(row, column);
+        shownText += shown.known && !IsBlank(shown.cell) ? 1 : 0;
+    }
+    if (shownText < kShiftMinCells) {
+        return false;
+    }
     auto matches = [&](int k) {
         int moved = 0;
         int from = k > 0 ? first + k : first;
