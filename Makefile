@@ -1,73 +1,50 @@
-#The two commands of the README, `make run` and `make test`, and the benchmarks.
-BUILD ? = build GENERATOR : = -G Ninja CLANG
-    : = CC = clang CXX = clang++ FUZZ_SECONDS
-                             ? = 20
+# The two commands of the README, `make run` and `make test`, and the benchmarks.
+BUILD ?= build
+GENERATOR := -G Ninja
+CLANG := CC=clang CXX=clang++
+FUZZ_SECONDS ?= 20
 
-                                     .PHONY
-                             : run test test - unit test - sanitize test - fuzz test - style test -
-                                       package bench deps clean
+.PHONY: run test test-unit test-sanitize test-fuzz test-style test-package bench deps clean
 
-                                           run
-    : @test -
-      f $(BUILD) / build.ninja || cmake - S.- B $(BUILD) $(GENERATOR) - DCMAKE_BUILD_TYPE =
-                                   RelWithDebInfo cmake-- build $(BUILD)-- target tvrnk
-                                       $(abspath $(BUILD)) /
-                                       tvrnk
+run:
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) --target tvrnk
+	$(abspath $(BUILD))/tvrnk
 
-#Every check : the tests, the same tests with AddressSanitizer and UndefinedBehaviorSanitizer,
-#a bounded fuzzing run, the style checks and the Debian package.
-                                           test : deps test -
-                                   unit test - sanitize test - fuzz test - style test -
-                                   package
+# Every check: the tests, the same tests with AddressSanitizer and UndefinedBehaviorSanitizer,
+# a bounded fuzzing run, the style checks and the Debian package.
+test: deps test-unit test-sanitize test-fuzz test-style test-package
 
-                                       test -
-                                   unit
-    : cmake -
-      S.- B $(BUILD) $(GENERATOR) -
-      DCMAKE_BUILD_TYPE = RelWithDebInfo - DTVRNK_WERROR = ON cmake-- build $(BUILD) ctest-- test -
-                                                           dir $(BUILD)-- output - on -
-                                                           failure-- timeout 300 -
-                                                           j 4
+test-unit:
+	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVRNK_WERROR=ON
+	cmake --build $(BUILD)
+	ctest --test-dir $(BUILD) --output-on-failure --timeout 300 -j 4
 
-                                                           test -
-                                                           sanitize
-    : $(CLANG) cmake -
-      S.- B $(BUILD) - sanitize $(GENERATOR) -
-      DCMAKE_BUILD_TYPE = Debug - DTVRNK_WERROR = ON - DTVRNK_SANITIZE = address,
-      undefined cmake-- build $(BUILD) - sanitize ctest-- test - dir $(BUILD) - sanitize-- output
-          - on - failure-- timeout 600 -
-          j 4
+test-sanitize:
+	$(CLANG) cmake -S . -B $(BUILD)-sanitize $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
+	    -DTVRNK_WERROR=ON -DTVRNK_SANITIZE=address,undefined
+	cmake --build $(BUILD)-sanitize
+	ctest --test-dir $(BUILD)-sanitize --output-on-failure --timeout 600 -j 4
 
-          test
-          - fuzz : $(CLANG) cmake - S.- B $(BUILD) - fuzz $(GENERATOR) - DCMAKE_BUILD_TYPE =
-          RelWithDebInfo - DTVRNK_FUZZ = ON - DTVRNK_TESTS =
-                                             OFF cmake-- build $(BUILD) - fuzz scripts / run
-                                             - fuzzers $(BUILD) -
-                                             fuzz $(FUZZ_SECONDS)
+test-fuzz:
+	$(CLANG) cmake -S . -B $(BUILD)-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DTVRNK_FUZZ=ON -DTVRNK_TESTS=OFF
+	cmake --build $(BUILD)-fuzz
+	scripts/run-fuzzers $(BUILD)-fuzz $(FUZZ_SECONDS)
 
-                                                 test
-                                             - style : test - unit scripts / check -
-                                                       style $(BUILD)
+test-style: test-unit
+	scripts/check-style $(BUILD)
 
-                                                           test
-                                                       -
-                                                       package : test - unit scripts / check -
-                                                                 package $(BUILD)
+test-package: test-unit
+	scripts/check-package $(BUILD)
 
-                                                                     bench
-    : deps cmake
-      -
-      S.- B $(BUILD) - bench $(GENERATOR) -
-      DCMAKE_BUILD_TYPE = Release - DTVRNK_BENCH = ON - DTVRNK_TESTS =
-                                                       OFF cmake-- build $(BUILD) -
-                                                       bench $(abspath $(BUILD) - bench) / bench /
-                                                           run_benchmarks
+bench: deps
+	cmake -S . -B $(BUILD)-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DTVRNK_BENCH=ON -DTVRNK_TESTS=OFF
+	cmake --build $(BUILD)-bench
+	$(abspath $(BUILD)-bench)/bench/run_benchmarks
 
-                                                           deps
-    : @scripts /
-      install - test -
-                                                       deps
+deps:
+	@scripts/install-test-deps
 
-                                                       clean : rm
-                                                               -
-                                                               rf $(BUILD) $(BUILD) - *
+clean:
+	rm -rf $(BUILD) $(BUILD)-*

@@ -33,7 +33,8 @@ std::vector<std::string> ChildEnvironment() {
     std::vector<std::string> variables;
     for (char** v = environ; *v != nullptr; ++v) {
         std::string_view variable(*v);
-        if (!variable.starts_with("TERM=") && !variable.starts_with("LC_ALL=")) {
+        if (!variable.starts_with("TERM=") && !variable.starts_with("LC_ALL=") &&
+            !variable.starts_with("NO_COLOR=")) {
             variables.emplace_back(variable);
         }
     }

@@ -20,6 +20,7 @@
 #include "platform/posix/terminal_keyboard.h"
 #include "platform/posix/terminal_screen.h"
 #include "platform/terminal/memory_screen.h"
+#include "platform/terminal/terminal_traits.h"
 
 namespace {
 
@@ -68,9 +69,16 @@ void OpenMissingStandardFds() {
     }
 }
 
-bool OnLinuxConsole() {
+// How the screen is drawn: by TERM, and without colours when NO_COLOR is set and not empty.
+CellEncoder::Options ScreenOptions(bool utf8) {
     const char* term = std::getenv("TERM");
-    return term != nullptr && std::string_view(term).starts_with("linux");
+    const char* noColor = std::getenv("NO_COLOR");
+    CellEncoder::Options options;
+    options.utf8 = utf8;
+    options.linuxConsole = term != nullptr && std::string_view(term).starts_with("linux");
+    options.backgroundErase = ErasesInBackgroundColour(term != nullptr ? term : "");
+    options.colour = noColor == nullptr || *noColor == '\0';
+    return options;
 }
 
 }  // namespace
@@ -108,8 +116,7 @@ PosixPlatform::Parts::Parts() {
     EnterRawMode(keyFd >= 0 ? keyFd : screenFd, !inputIsConsole);
     bool utf8 = LocaleIsUtf8();
     if (screenFd >= 0) {
-        screen = std::make_unique<TerminalScreen>(screenFd,
-                                                  CellEncoder::Options{utf8, OnLinuxConsole()});
+        screen = std::make_unique<TerminalScreen>(screenFd, ScreenOptions(utf8));
     } else {
         screen = std::make_unique<MemoryScreen>();
     }

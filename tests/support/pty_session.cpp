@@ -65,6 +65,10 @@ int ColourIndex(const VTermColor& colour) {
     }
     setenv("TERM", "xterm-256color", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
+    unsetenv("NO_COLOR");
+    for (const auto& [name, value] : options.environment) {
+        setenv(name.c_str(), value.c_str(), 1);
+    }
     execl(TVRNK_BINARY, TVRNK_BINARY, static_cast<char*>(nullptr));
     _exit(127);
 }
@@ -269,6 +273,12 @@ int PtySession::Background(int row, int column) const {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
     return ColourIndex(cell.bg);
+}
+
+bool PtySession::Reverse(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    return cell.attrs.reverse != 0;
 }
 
 int PtySession::CursorRow() const {

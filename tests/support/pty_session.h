@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "support/test_files.h"
 
@@ -24,10 +26,12 @@ public:
         int rows = 25;
         int columns = 80;
         bool hangupIgnored = false;  // started with SIGHUP ignored, as nohup does
+        // Variables set for the program after TERM and LC_ALL, which they may override.
+        std::vector<std::pair<std::string, std::string>> environment{};
     };
 
     // Starts the program in a fresh directory of its own, on a new terminal that is its
-    // controlling terminal, with TERM=xterm-256color and LC_ALL=C.UTF-8.
+    // controlling terminal, with TERM=xterm-256color and LC_ALL=C.UTF-8, NO_COLOR unset.
     explicit PtySession(Options options);
     PtySession() : PtySession(Options{}) {}
     ~PtySession();
@@ -60,6 +64,7 @@ public:
     // The cell's colour as an ANSI index (0..7, bright 8..15), or -1 for the default colour.
     int Foreground(int row, int column) const;
     int Background(int row, int column) const;
+    bool Reverse(int row, int column) const;
     bool CursorVisible() const { return cursorVisible_; }
     // The cursor's shape as a VTERM_PROP_CURSORSHAPE_ value; a block until the program sets one.
     int CursorShape() const { return cursorShape_; }
