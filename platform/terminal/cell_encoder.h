@@ -77,7 +77,8 @@ private:
     Shown& ShownAt(int row, int column) { return shown_[Index(row, column)]; }
     const Shown& ShownAt(int row, int column) const { return shown_[Index(row, column)]; }
     std::size_t Index(int row, int column) const {
-        return static_cast<std::size_t>((row - 1) * columns_ + (column - 1));
+        return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) +
+               static_cast<std::size_t>(column - 1);
     }
     Cell Look(Cell cell) const;
     bool LooksSame(const Shown& shown, Cell cell) const;

@@ -27,7 +27,7 @@ void MemoryScreen::PutCell(int row, int column, Cell cell) {
     if (!Inside(row, column)) {
         return;
     }
-    Cell& at = cells_[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
+    Cell& at = cells_[Index(row, column)];
     if (at != cell) {
         at = cell;
         changed_[static_cast<std::size_t>(row - 1)] = 1;
@@ -38,7 +38,7 @@ Cell MemoryScreen::CellAt(int row, int column) const {
     if (!Inside(row, column)) {
         return Cell{};
     }
-    return cells_[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
+    return cells_[Index(row, column)];
 }
 
 void MemoryScreen::ScrollUp(int top, int bottom, std::uint8_t attribute) {

@@ -38,6 +38,10 @@ public:
 
 protected:
     bool Inside(int row, int column) const;
+    std::size_t Index(int row, int column) const {
+        return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) +
+               static_cast<std::size_t>(column - 1);
+    }
     std::vector<Cell>::iterator RowStart(int row);
     void MarkChanged(int top, int bottom);
 
