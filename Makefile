@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 20
 run:
 	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) --target tvrnk
-	./$(BUILD)/tvrnk
+	$(abspath $(BUILD))/tvrnk
 
 # Every check: the tests, the same tests with AddressSanitizer and UndefinedBehaviorSanitizer,
 # a bounded fuzzing run, the style checks, the Debian package and the Windows build's tests.
@@ -52,7 +52,7 @@ test-windows: windows
 bench: deps
 	cmake -S . -B $(BUILD)-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DTVRNK_BENCH=ON -DTVRNK_TESTS=OFF
 	cmake --build $(BUILD)-bench
-	./$(BUILD)-bench/bench/run_benchmarks
+	$(abspath $(BUILD)-bench)/bench/run_benchmarks
 
 deps:
 	@scripts/install-test-deps

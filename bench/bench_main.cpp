@@ -1,6 +1,8 @@
-// The benchmarks' entry: Google Benchmark's console report, then the table of goals.
+// The benchmarks' entry: Google Benchmark's console report, then the table of goals; the exit
+// status is 1 when a goal was missed.
 #include <benchmark/benchmark.h>
 
+#include <string_view>
 #include <vector>
 
 #include "comparison.h"
@@ -30,6 +32,10 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    bool filtered = false;
+    for (int i = 1; i < argc; ++i) {
+        filtered = filtered || std::string_view(argv[i]).starts_with("--benchmark_filter");
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
@@ -37,6 +43,5 @@ int main(int argc, char** argv) {
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    PrintGoals(reporter.results);
-    return 0;
+    return PrintGoals(reporter.results, filtered) ? 0 : 1;
 }

@@ -94,20 +94,27 @@ int AddCounterGoal(CounterGoal goal) {
     return static_cast<int>(Registered().size());
 }
 
-void PrintGoals(const BenchmarkResults& results) {
+bool PrintGoals(const BenchmarkResults& results, bool allowMissing) {
     std::vector<Row> rows;
+    bool allMet = true;
     for (const auto& goal : Registered()) {
         auto row = std::visit([&](const auto& g) { return RowOf(g, results); }, goal);
         if (row) {
+            allMet = allMet && row->met;
             rows.push_back(std::move(*row));
+        } else if (!allowMissing) {
+            allMet = false;
+            std::string title = std::visit([](const auto& g) { return g.title; }, goal);
+            rows.push_back(Row{title, "-", "-", "the benchmark did not run or failed", false});
         }
     }
     if (rows.empty()) {
-        return;
+        return allMet;
     }
     std::printf("\n%-46s %-12s %-13s %-7s %s\n", "goal", "figure", "bound", "result", "measured");
     for (const auto& row : rows) {
         std::printf("%-46s %-12s %-13s %-7s %s\n", row.title.c_str(), row.figure.c_str(),
                     row.bound.c_str(), row.met ? "met" : "MISSED", row.detail.c_str());
     }
+    return allMet;
 }

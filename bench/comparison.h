@@ -41,6 +41,7 @@ int AddComparison(Comparison comparison);
 // Registers a counter's goal, as AddComparison does.
 int AddCounterGoal(CounterGoal goal);
 
-// Prints, in the order registered, each goal whose benchmarks ran without error: its figure, its
-// bound and whether the bound is met.
-void PrintGoals(const BenchmarkResults& results);
+// Prints, in the order registered, each goal: its figure, its bound and whether the bound is met,
+// or that its benchmark did not run or failed. True when every goal was met; a goal that did not
+// run counts as missed unless allowMissing (some benchmarks left out on purpose).
+bool PrintGoals(const BenchmarkResults& results, bool allowMissing);

@@ -1,43 +1,21 @@
-// The CPU that the program uses while it waits 3 s at the confirmation on a pseudo-terminal: it
-// must sleep in the kernel until a key comes, not poll for one in a loop.
+// Waiting at the confirmation on a pseudo-terminal: the program must sleep in the kernel until a
+// key comes, with no wakeup while nothing arrives. Wakeups are the voluntary context switches,
+// processor time is in nanoseconds (/proc/PID/schedstat); the reference is bash waiting for one
+// key (read -n1) on the same kind of terminal.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <fstream>
+#include <chrono>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "comparison.h"
+#include "process_figures.h"
 #include "pty_program.h"
 
 namespace {
 
-constexpr int kWaitSeconds = 3;
-
-// The process's user plus system time in seconds, or nothing when its stat cannot be read. The
-// figures are clock ticks, 10 ms on most systems: a third of the goal over the 3 s.
-std::optional<double> CpuSeconds(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    std::getline(file, stat);
-    auto nameEnd = stat.rfind(')');
-    if (nameEnd == std::string::npos) {
-        return std::nullopt;
-    }
-    // After the name: state (field 3), ..., utime (field 14), stime (field 15).
-    std::istringstream fields(stat.substr(nameEnd + 1));
-    std::string field;
-    for (int number = 3; number < 14 && fields >> field; ++number) {
-    }
-    long long utime = 0;
-    long long stime = 0;
-    if (!(fields >> utime >> stime)) {
-        return std::nullopt;
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
+constexpr int kWaitSeconds = 5;
 
 // Answers the three questions, each once it is shown; true when the confirmation is shown.
 bool ReachConfirmation(PtyProgram& program) {
@@ -50,29 +28,51 @@ bool ReachConfirmation(PtyProgram& program) {
         }
         program.Send(step[1]);
     }
-    return program.WaitFor("Is this OK? [Y/n]");
+    return program.WaitFor("Is this OK? [Y/n]") && program.WaitQuiet(0, 100);
+}
+
+struct Counts {
+    std::optional<long long> wakeups;
+    std::optional<long long> cpuNs;
+};
+
+Counts Now(pid_t pid) { return Counts{Wakeups(pid), CpuNs(pid)}; }
+
+// after - before, or nothing when either could not be read.
+std::optional<long long> Difference(std::optional<long long> before,
+                                    std::optional<long long> after) {
+    if (!before || !after) {
+        return std::nullopt;
+    }
+    return *after - *before;
 }
 
 void ConfirmationWait(benchmark::State& state) {
     for (auto _ : state) {
         PtyProgram program(TVRNK_BINARY);
+        PtyProgram reference("/bin/bash", {"-c", "read -n1 && echo done"});
         if (!ReachConfirmation(program)) {
             state.SkipWithError("the confirmation was not shown");
             return;
         }
-        auto cpuBefore = CpuSeconds(program.Pid());
-        long long wallBefore = MonotonicNs();
+        reference.WaitQuiet(0, 100, 300);  // bash writes nothing: time to start and wait
+        Counts ours = Now(program.Pid());
+        Counts theirs = Now(reference.Pid());
+        long long startNs = MonotonicNs();
         std::this_thread::sleep_for(std::chrono::seconds(kWaitSeconds));
-        auto cpuAfter = CpuSeconds(program.Pid());
-        double wall = static_cast<double>(MonotonicNs() - wallBefore) * 1e-9;
-        if (!cpuBefore || !cpuAfter) {
-            state.SkipWithError("the program's CPU time could not be read");
+        state.SetIterationTime(static_cast<double>(MonotonicNs() - startNs) * 1e-9);
+        auto wakeups = Difference(ours.wakeups, Wakeups(program.Pid()));
+        auto cpuNs = Difference(ours.cpuNs, CpuNs(program.Pid()));
+        auto bashWakeups = Difference(theirs.wakeups, Wakeups(reference.Pid()));
+        auto bashCpuNs = Difference(theirs.cpuNs, CpuNs(reference.Pid()));
+        if (!wakeups || !cpuNs || !bashWakeups || !bashCpuNs) {
+            state.SkipWithError("the programs' counts could not be read");
             return;
         }
-        state.SetIterationTime(wall);
-        state.counters["cpu_s"] = *cpuAfter - *cpuBefore;
-        state.counters["cpu_percent"] = 100 * (*cpuAfter - *cpuBefore) / wall;
-        state.counters["tick_s"] = 1.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+        state.counters["wakeups"] = static_cast<double>(*wakeups);
+        state.counters["cpu_ns"] = static_cast<double>(*cpuNs);
+        state.counters["bash_wakeups"] = static_cast<double>(*bashWakeups);
+        state.counters["bash_cpu_ns"] = static_cast<double>(*bashCpuNs);
 
         // n starts the dialogue again; an empty name then ends it, with nothing written.
         std::size_t mark = program.Bytes().size();
@@ -81,18 +81,20 @@ void ConfirmationWait(benchmark::State& state) {
             program.Send("\r");
         }
         program.Finish();
+        reference.Send("x");
+        reference.Finish();
     }
 }
 
 BENCHMARK(ConfirmationWait)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
-const int kWaitGoal = AddCounterGoal({.title = "CPU while waiting 3 s at the confirmation",
+const int kWaitGoal = AddCounterGoal({.title = "wakeups in 5 s idle at the confirmation",
                                       .benchmark = "ConfirmationWait/iterations:1/manual_time",
-                                      .counter = "cpu_percent",
-                                      .unit = "%",
-                                      .bound = 1.0,
+                                      .counter = "wakeups",
+                                      .unit = "",
+                                      .bound = 0,
                                       .boundCounter = "",
-                                      .boundIncluded = false,
-                                      .shown = {"cpu_s", "tick_s"}});
+                                      .boundIncluded = true,
+                                      .shown = {"cpu_ns", "bash_wakeups", "bash_cpu_ns"}});
 
 }  // namespace

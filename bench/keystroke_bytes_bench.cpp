@@ -63,10 +63,12 @@ void KeystrokeBytes(benchmark::State& state) {
             state.SkipWithError("the typed character was not shown");
             return;
         }
-        // The shifted tail must be among them, or the key was not inserted mid-line.
+        // The tail must be moved, by the terminal or written again, or the key was not inserted
+        // mid-line.
         std::string echo = program.Bytes().substr(mark);
-        if (echo.find('Z') == std::string::npos ||
-            echo.find(Answer().substr(kAnswerLength - 10)) == std::string::npos) {
+        bool moved = echo.find("\x1b[@") != std::string::npos ||
+                     echo.find(Answer().substr(kAnswerLength - 10)) != std::string::npos;
+        if (echo.find('Z') == std::string::npos || !moved) {
             state.SkipWithError("the typed character did not shift the answer's tail");
             return;
         }

@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -32,7 +33,8 @@ std::vector<std::string> ChildEnvironment() {
     std::vector<std::string> variables;
     for (char** v = environ; *v != nullptr; ++v) {
         std::string_view variable(*v);
-        if (!variable.starts_with("TERM=") && !variable.starts_with("LC_ALL=")) {
+        if (!variable.starts_with("TERM=") && !variable.starts_with("LC_ALL=") &&
+            !variable.starts_with("NO_COLOR=")) {
             variables.emplace_back(variable);
         }
     }
@@ -49,14 +51,19 @@ long long MonotonicNs() {
     return static_cast<long long>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-PtyProgram::PtyProgram(const char* path) : directory_(MakeDirectory()) {
+PtyProgram::PtyProgram(const char* path, std::vector<std::string> arguments)
+    : directory_(MakeDirectory()) {
     std::vector<std::string> variables = ChildEnvironment();
     std::vector<char*> envp;
     for (auto& variable : variables) {
         envp.push_back(variable.data());
     }
     envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(path), nullptr};
+    std::vector<char*> argv{const_cast<char*>(path)};
+    for (auto& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
     const std::string directory = directory_.string();
 
     winsize size{};
@@ -69,7 +76,7 @@ PtyProgram::PtyProgram(const char* path) : directory_(MakeDirectory()) {
     }
     if (pid_ == 0) {
         if (chdir(directory.c_str()) == 0) {
-            execve(path, argv, envp.data());
+            execve(path, argv.data(), envp.data());
         }
         _exit(127);
     }
@@ -161,8 +168,10 @@ void PtyProgram::Send(std::string_view bytes) {
 bool PtyProgram::Finish(int timeoutMs) {
     const long long deadline = MonotonicNs() + timeoutMs * 1000000LL;
     while (MonotonicNs() < deadline) {
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        rusage usage{};
+        if (wait4(pid_, nullptr, WNOHANG, &usage) == pid_) {
             reaped_ = true;
+            maxRssKb_ = usage.ru_maxrss;
             while (Pump(0)) {
             }
             return true;

@@ -15,9 +15,9 @@ long long MonotonicNs();
 
 class PtyProgram {
 public:
-    // Starts path in a fresh directory of its own, with TERM=xterm-256color and LC_ALL=C.UTF-8;
-    // throws std::runtime_error when the terminal or the process cannot be made.
-    explicit PtyProgram(const char* path);
+    // Starts path with arguments in a fresh directory of its own, with TERM=xterm-256color and
+    // LC_ALL=C.UTF-8; throws std::runtime_error when the terminal or the process cannot be made.
+    explicit PtyProgram(const char* path, std::vector<std::string> arguments = {});
     // Kills the program if it is still running, reaps it and removes its directory.
     ~PtyProgram();
     PtyProgram(const PtyProgram&) = delete;
@@ -42,6 +42,8 @@ public:
     // When the process was forked, on the monotonic clock.
     long long StartNs() const { return startNs_; }
     pid_t Pid() const { return pid_; }
+    // The peak resident memory of the ended program in kilobytes; 0 before Finish reaped it.
+    long MaxRssKb() const { return maxRssKb_; }
 
 private:
     // Takes in what came within timeoutMs; false when nothing did.
@@ -53,6 +55,7 @@ private:
     long long startNs_ = 0;
     bool reaped_ = false;
     bool closed_ = false;  // the master read EIO: the program's side is closed
+    long maxRssKb_ = 0;
     std::string bytes_;
     std::vector<std::pair<std::size_t, long long>> arrivals_;  // each read's end and its time
 };

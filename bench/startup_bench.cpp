@@ -1,35 +1,50 @@
-// Startup to the first screen: from the fork of the program on a fresh pseudo-terminal until its
-// banner has arrived on the terminal, against a C program that only clears the screen and writes
-// the same banner. Ending the program and reaping it are outside the timed part.
+// Startup to the name question, on a pseudo-terminal and redirected, and the peak memory of such
+// a run, each against the C reference that does the same: on the terminal it writes the same
+// first screen byte for byte (checked) and waits for a key. Ending the programs and reaping them
+// are outside the timed part.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "comparison.h"
+#include "first_screen.h"
+#include "process_figures.h"
 #include "pty_program.h"
 
 namespace {
 
-constexpr char kBanner[] = "Tavrenik TVRNK V1.00";
+constexpr std::string_view kFirstScreen = FIRST_SCREEN;
 
-// Seconds from the fork until the banner arrived, or nothing when it did not come or the
-// program did not end. asksName: the program goes on to the name question and ends on Enter.
-std::optional<double> TimeToBanner(const char* path, bool asksName) {
+struct Start {
+    double seconds;
+    long maxRssKb;
+};
+
+// From the fork until the whole first screen has arrived; nothing when other bytes came, or the
+// program did not end on the Enter key that follows.
+std::optional<Start> StartOnTerminal(const char* path) {
     PtyProgram program(path);
-    bool shown = program.WaitFor(kBanner);
+    bool shown = program.WaitFor(kFirstScreen);
     long long shownNs = MonotonicNs();
-    if (!shown) {
+    if (!shown || !program.Bytes().starts_with(kFirstScreen)) {
         return std::nullopt;
     }
-    if (asksName && program.WaitFor("BBS")) {
-        program.Send("\r");
-    }
+    program.Send("\r");
     if (!program.Finish()) {
         return std::nullopt;
     }
-    return static_cast<double>(shownNs - program.StartNs()) * 1e-9;
+    return Start{static_cast<double>(shownNs - program.StartNs()) * 1e-9, program.MaxRssKb()};
+}
+
+std::optional<Start> StartRedirected(const char* path) {
+    auto run = RunRedirected(path, "\r");
+    if (!run) {
+        return std::nullopt;
+    }
+    return Start{run->seconds, run->maxRssKb};
 }
 
 double Median(std::vector<double> samples) {
@@ -41,40 +56,73 @@ double Median(std::vector<double> samples) {
 // The two programs take turns, so that a change in the machine's load reaches both alike; the
 // figures are medians, as a fork now and then waits for the scheduler. The iteration's time is
 // the program's own.
-void StartupToFirstScreen(benchmark::State& state) {
+template <std::optional<Start> (*Run)(const char*)>
+void Startup(benchmark::State& state) {
     std::vector<double> program;
-    std::vector<double> baseline;
+    std::vector<double> reference;
+    long programRss = 0;
+    long referenceRss = 0;
     for (auto _ : state) {
         bool programFirst = program.size() % 2 == 0;
-        auto first = programFirst ? TimeToBanner(TVRNK_BINARY, true)
-                                  : TimeToBanner(CLEAR_SCREEN_BINARY, false);
-        auto second = programFirst ? TimeToBanner(CLEAR_SCREEN_BINARY, false)
-                                   : TimeToBanner(TVRNK_BINARY, true);
+        auto first = Run(programFirst ? TVRNK_BINARY : C_REFERENCE_BINARY);
+        auto second = Run(programFirst ? C_REFERENCE_BINARY : TVRNK_BINARY);
         if (!first || !second) {
-            state.SkipWithError("a banner did not arrive, or a program did not end");
+            state.SkipWithError(
+                "a first screen differed or did not come, or a program did not end");
             return;
         }
-        program.push_back(programFirst ? *first : *second);
-        baseline.push_back(programFirst ? *second : *first);
-        state.SetIterationTime(program.back());
+        const Start& ours = programFirst ? *first : *second;
+        const Start& theirs = programFirst ? *second : *first;
+        program.push_back(ours.seconds);
+        reference.push_back(theirs.seconds);
+        programRss = std::max(programRss, ours.maxRssKb);
+        referenceRss = std::max(referenceRss, theirs.maxRssKb);
+        state.SetIterationTime(ours.seconds);
     }
     double programMedian = Median(program);
-    double baselineMedian = Median(baseline);
+    double referenceMedian = Median(reference);
     state.counters["tvrnk_ms"] = programMedian * 1e3;
-    state.counters["clear_screen_ms"] = baselineMedian * 1e3;
-    state.counters["ratio"] = programMedian / baselineMedian;
+    state.counters["c_reference_ms"] = referenceMedian * 1e3;
+    state.counters["ratio"] = programMedian / referenceMedian;
+    state.counters["tvrnk_kb"] = static_cast<double>(programRss);
+    state.counters["c_reference_kb"] = static_cast<double>(referenceRss);
+    state.counters["memory_ratio"] =
+        static_cast<double>(programRss) / static_cast<double>(std::max(referenceRss, 1L));
 }
 
-BENCHMARK(StartupToFirstScreen)->UseManualTime()->MinTime(0.5)->Unit(benchmark::kMillisecond);
+void StartupOnTerminal(benchmark::State& state) { Startup<StartOnTerminal>(state); }
+void StartupRedirected(benchmark::State& state) { Startup<StartRedirected>(state); }
 
-const int kStartupGoal =
-    AddCounterGoal({.title = "startup: tvrnk / C program clearing screen",
-                    .benchmark = "StartupToFirstScreen/min_time:0.500/manual_time",
+BENCHMARK(StartupOnTerminal)->UseManualTime()->MinTime(1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartupRedirected)->UseManualTime()->MinTime(1.0)->Unit(benchmark::kMillisecond);
+
+const int kTerminalGoal =
+    AddCounterGoal({.title = "startup on a terminal: tvrnk / C reference",
+                    .benchmark = "StartupOnTerminal/min_time:1.000/manual_time",
                     .counter = "ratio",
                     .unit = "",
-                    .bound = 3.0,
+                    .bound = 1.3,
                     .boundCounter = "",
-                    .boundIncluded = false,
-                    .shown = {"tvrnk_ms", "clear_screen_ms"}});
+                    .boundIncluded = true,
+                    .shown = {"tvrnk_ms", "c_reference_ms"}});
+
+const int kRedirectedGoal =
+    AddCounterGoal({.title = "startup redirected: tvrnk / C reference",
+                    .benchmark = "StartupRedirected/min_time:1.000/manual_time",
+                    .counter = "ratio",
+                    .unit = "",
+                    .bound = 1.3,
+                    .boundCounter = "",
+                    .boundIncluded = true,
+                    .shown = {"tvrnk_ms", "c_reference_ms"}});
+
+const int kMemoryGoal = AddCounterGoal({.title = "peak memory on a terminal: tvrnk / C reference",
+                                        .benchmark = "StartupOnTerminal/min_time:1.000/manual_time",
+                                        .counter = "memory_ratio",
+                                        .unit = "",
+                                        .bound = 2.0,
+                                        .boundCounter = "",
+                                        .boundIncluded = true,
+                                        .shown = {"tvrnk_kb", "c_reference_kb"}});
 
 }  // namespace

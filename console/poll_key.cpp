@@ -7,10 +7,10 @@
 
 namespace {
 
-// The confirmation calls the poll in a loop: sleeping here in the kernel keeps that loop from
-// burning the processor, and a key typed meanwhile ends the sleep at once, so it is still seen
-// without delay. The bound only keeps each call short.
-constexpr int kPollWaitMs = 100;
+// The confirmation calls the poll in a loop: sleeping here in the kernel until a key comes keeps
+// that loop off the processor, with no wakeup while nothing happens, and the key typed ends the
+// sleep at once. A break ends it too; a window change is repainted while it goes on.
+constexpr int kPollWait = -1;
 
 Text PollRedirectedInput(Console& console) {
     int byte = ShowAndReadInputByte(console);
@@ -28,7 +28,7 @@ Text PollKey(Console& console) {
     }
     auto& keyboard = console.keyboard;
     console.screen.SetCursorVisible(false);
-    if (!ShowAndPollKey(console, kPollWaitMs)) {
+    if (!ShowAndPollKey(console, kPollWait)) {
         return Text{};
     }
     // A break is dropped and the next waiting key, if any, taken instead.

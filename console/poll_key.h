@@ -4,7 +4,7 @@
 #include "console/console.h"
 #include "console/text.h"
 
-// The empty text when no key comes within a short sleep; else the key: one character, or 00h and
-// the extended code of a reported extended key. Break and unknown extended keys are dropped.
-// From redirected input one byte, 00h too; its end ends the program normally.
+// The empty text when the wait for a key ends without one (a break); else the key: one character,
+// or 00h and the extended code of a reported extended key. Break and unknown extended keys are
+// dropped. From redirected input one byte, 00h too; its end ends the program normally.
 Text PollKey(Console& console);

@@ -43,6 +43,7 @@ void PutConsoleBack(Console& console) {
     }
     console.screen.SetCursorShape(CursorShape::Original);
     console.screen.SetCursorVisible(true);
+    console.streams.FlushOutput();
     console.screen.Flush();
     console.process.SetSystemBreakHandling(true);
 }

@@ -34,7 +34,8 @@ public:
     // Waits for the next key event and removes it.
     virtual KeyEvent ReadKey() = 0;
 
-    // Sleeps until a key event is waiting or timeoutMs have passed; true when one is waiting.
+    // Sleeps until a key event is waiting or timeoutMs have passed, with no limit when timeoutMs
+    // is negative; true when one is waiting.
     virtual bool WaitForKey(int timeoutMs) = 0;
 
     // Drops every key typed so far.

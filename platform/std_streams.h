@@ -14,6 +14,9 @@ public:
     // Waits for one byte of standard input: 0..255, or -1 at the end of the input.
     virtual int ReadInputByte() = 0;
 
-    // Writes bytes to standard output as they are.
+    // Writes bytes to standard output as they are; they may wait in a buffer until FlushOutput.
     virtual void WriteOutput(std::string_view bytes) = 0;
+
+    // Hands what WriteOutput took on to standard output: before each read and at the end.
+    virtual void FlushOutput() {}
 };

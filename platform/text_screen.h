@@ -13,6 +13,8 @@ enum class CursorShape : std::uint8_t {
 struct Cell {
     std::uint8_t byte = ' ';
     std::uint8_t attribute = 0x07;
+
+    friend bool operator==(const Cell&, const Cell&) = default;
 };
 
 class TextScreen {

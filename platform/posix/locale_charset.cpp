@@ -125,6 +125,10 @@ TerminalCharset CharsetOfCodeset(std::string_view codeset) {
 }
 
 TerminalCharset CharsetOfLocale() {
+    // A name that says UTF-8 is taken at its word, which spares loading the locale at start.
+    if (NamesUtf8(CodesetOfName(LocaleName()))) {
+        return TerminalCharset::Utf8();
+    }
     std::string before = setlocale(LC_CTYPE, nullptr);
     if (setlocale(LC_CTYPE, "") == nullptr) {
         // Not installed: the name says what the terminal codes, as far as it says anything.

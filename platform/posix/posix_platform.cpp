@@ -20,6 +20,7 @@
 #include "platform/posix/terminal_screen.h"
 #include "platform/terminal/key_modes.h"
 #include "platform/terminal/memory_screen.h"
+#include "platform/terminal/terminal_traits.h"
 
 namespace {
 
@@ -51,9 +52,16 @@ void SetKeyModes(int fd) {
     }
 }
 
-bool OnLinuxConsole() {
+// How the screen is drawn: by TERM, and without colours when NO_COLOR is set and not empty.
+CellEncoder::Options ScreenOptions(const TerminalCharset& charset) {
     const char* term = std::getenv("TERM");
-    return term != nullptr && std::string_view(term).starts_with("linux");
+    const char* noColor = std::getenv("NO_COLOR");
+    CellEncoder::Options options;
+    options.charset = charset;
+    options.linuxConsole = term != nullptr && std::string_view(term).starts_with("linux");
+    options.backgroundErase = ErasesInBackgroundColour(term != nullptr ? term : "");
+    options.colour = noColor == nullptr || *noColor == '\0';
+    return options;
 }
 
 }  // namespace
@@ -91,8 +99,7 @@ PosixPlatform::Parts::Parts() {
     EnterRawMode(keyFd >= 0 ? keyFd : screenFd, !inputIsConsole);
     TerminalCharset charset = CharsetOfLocale();
     if (screenFd >= 0) {
-        screen = std::make_unique<TerminalScreen>(screenFd,
-                                                  CellEncoder::Options{charset, OnLinuxConsole()});
+        screen = std::make_unique<TerminalScreen>(screenFd, ScreenOptions(charset));
         if (keyFd >= 0) {
             SetKeyModes(screenFd);
         }

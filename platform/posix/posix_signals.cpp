@@ -148,17 +148,18 @@ void OnScreenChange(int signalNumber) {
     errno = savedErrno;
 }
 
+// Sets the handler in one call; one that was ignored at start (nohup) is ignored again at once,
+// while the caller keeps the signals blocked, so none arriving meanwhile reaches the handler.
 void Install(int signalNumber, void (*handler)(int), bool keepIgnored) {
-    struct sigaction old {};
-    sigaction(signalNumber, nullptr, &old);
-    if (keepIgnored && old.sa_handler == SIG_IGN) {
-        return;  // started with it ignored (nohup): leave it so
-    }
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(signalNumber, &action, nullptr);
+    struct sigaction old {};
+    sigaction(signalNumber, &action, &old);
+    if (keepIgnored && old.sa_handler == SIG_IGN) {
+        sigaction(signalNumber, &old, nullptr);
+    }
 }
 
 void OnTerminate() {
@@ -172,12 +173,8 @@ void OnTerminate() {
 
 bool MakeWakePipe() {
     int fds[2];
-    if (pipe(fds) != 0) {
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
         return false;
-    }
-    for (int fd : fds) {
-        fcntl(fd, F_SETFD, FD_CLOEXEC);
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     }
     state.wakeRead = fds[0];
     state.wakeWrite = fds[1];
@@ -192,11 +189,19 @@ void InstallTerminalSignals() {
     }
     state.installed = true;
     MakeWakePipe();
+    sigset_t ending;
+    sigset_t before;
+    sigemptyset(&ending);
+    for (int signalNumber : kEndSignals) {
+        sigaddset(&ending, signalNumber);
+    }
+    sigprocmask(SIG_BLOCK, &ending, &before);
     for (int signalNumber : kEndSignals) {
         bool fromOutside = signalNumber == SIGTERM || signalNumber == SIGHUP ||
                            signalNumber == SIGQUIT || signalNumber == SIGPIPE;
         Install(signalNumber, EndBySignal, fromOutside);
     }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     Install(SIGWINCH, OnScreenChange, false);
     Install(SIGCONT, OnScreenChange, false);
     // Only a kill can send it while the terminal's signal keys are off; a stopped program would
@@ -212,7 +217,11 @@ void CatchBreakSignal(bool on) {
         if (state.originalInt.sa_handler == SIG_IGN) {
             return;  // a launcher that ignores interrupts wants no break by signal
         }
-        Install(SIGINT, OnBreak, false);
+        struct sigaction action {};
+        action.sa_handler = OnBreak;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGINT, &action, nullptr);
         state.breakCaught = true;
     } else if (!on && state.breakCaught) {
         sigaction(SIGINT, &state.originalInt, nullptr);

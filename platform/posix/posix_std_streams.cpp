@@ -16,15 +16,27 @@ void AwaitReady(int fd, short events) {
 
 }  // namespace
 
+namespace {
+
+// tcgetsid fails on anything but a terminal, so it alone tells a terminal apart.
+bool IsConsole(int fd, pid_t session) { return tcgetsid(fd) == session && session >= 0; }
+
+}  // namespace
+
 bool IsConsole(int fd) {
     // A terminal that is not the controlling one (another login's) counts as any other device.
-    return isatty(fd) == 1 && tcgetsid(fd) == getsid(0);
+    return IsConsole(fd, getsid(0));
 }
 
-PosixStdStreams::PosixStdStreams()
-    : inputIsConsole_(IsConsole(0)), outputIsConsole_(IsConsole(1)) {}
+PosixStdStreams::PosixStdStreams() {
+    pid_t session = getsid(0);
+    inputIsConsole_ = IsConsole(0, session);
+    outputIsConsole_ = IsConsole(1, session);
+}
 
+// Bytes are read one at a time, so that nothing meant for the next reader of the input is taken.
 int PosixStdStreams::ReadInputByte() {
+    FlushOutput();
     for (;;) {
         unsigned char byte = 0;
         ssize_t n = read(0, &byte, 1);
@@ -42,7 +54,8 @@ int PosixStdStreams::ReadInputByte() {
     }
 }
 
-void PosixStdStreams::WriteOutput(std::string_view bytes) {
+void PosixStdStreams::FlushOutput() {
+    std::string_view bytes = output_;
     while (!bytes.empty()) {
         ssize_t n = write(1, bytes.data(), bytes.size());
         if (n > 0) {
@@ -52,7 +65,8 @@ void PosixStdStreams::WriteOutput(std::string_view bytes) {
         } else if (n < 0 && errno == EAGAIN) {
             AwaitReady(1, POLLOUT);
         } else {
-            return;
+            break;  // a gone reader ends the program by SIGPIPE; other errors lose the bytes
         }
     }
+    output_.clear();
 }

@@ -9,6 +9,9 @@ namespace {
 
 constexpr tcflag_t kLocalOff = ICANON | ECHO | ECHONL | ISIG | IEXTEN;
 constexpr tcflag_t kInputOff = IXON | ICRNL | INLCR | IGNCR | ISTRIP;
+// The screen moves down by CR LF where that is shorter than a cursor sequence: each byte reaches
+// the terminal as it is. Output processing stays on for the rest (OPOST).
+constexpr tcflag_t kOutputOff = ONLCR | OCRNL | ONOCR | ONLRET;
 
 bool Took(const termios& wanted, const termios& now) {
     return (now.c_lflag & kLocalOff) == (wanted.c_lflag & kLocalOff) &&
@@ -22,6 +25,7 @@ termios RawModesFrom(const termios& saved) {
     termios raw = saved;
     raw.c_lflag &= ~kLocalOff;
     raw.c_iflag &= ~kInputOff;
+    raw.c_oflag &= ~kOutputOff;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     return raw;

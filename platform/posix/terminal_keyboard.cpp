@@ -8,11 +8,22 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "platform/posix/posix_signals.h"
 
 namespace {
 
 constexpr std::size_t kReadChunk = 256;
+
+// A key that comes within this time after the last one read is taken at the next wait.
+constexpr long long kJustDrainedNs = 1000000;
+
+long long NowNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 long long NowMs() {
     timespec now{};
@@ -25,9 +36,12 @@ long long NowMs() {
 TerminalKeyboard::TerminalKeyboard(int fd, TextScreen& screen, const TerminalCharset& charset)
     : fd_(fd), screen_(screen), decoder_(charset) {}
 
+// Right after a read that took all the terminal had, nothing more is waiting yet: no poll then.
 bool TerminalKeyboard::KeyWaiting() {
     TakeSignals();
-    if (!decoder_.HasKey() && fd_ >= 0) {
+    long long drainedAt = std::exchange(drainedAtNs_, -1);
+    bool drained = drainedAt >= 0 && NowNs() - drainedAt < kJustDrainedNs;
+    if (!decoder_.HasKey() && fd_ >= 0 && !drained) {
         pollfd in{fd_, POLLIN, 0};
         if (poll(&in, 1, 0) > 0) {
             ReadTerminal();
@@ -51,6 +65,10 @@ bool TerminalKeyboard::WaitForKey(int timeoutMs) {
     for (;;) {
         if (KeyWaiting()) {
             return true;
+        }
+        if (timeoutMs < 0) {
+            Wait(-1);
+            continue;
         }
         long long left = deadline - NowMs();
         if (left <= 0) {
@@ -120,6 +138,7 @@ bool TerminalKeyboard::ReadChunk() {
         ssize_t n = read(fd_, bytes, sizeof bytes);
         if (n > 0) {
             decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+            drainedAtNs_ = static_cast<std::size_t>(n) < sizeof bytes ? NowNs() : -1;
             return true;
         }
         if (n < 0 && errno == EINTR) {

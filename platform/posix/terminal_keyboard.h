@@ -29,4 +29,5 @@ private:
     int fd_;
     TextScreen& screen_;
     KeyDecoder decoder_;
+    long long drainedAtNs_ = -1;  // when a read last took all the terminal had; -1: not since
 };

@@ -18,34 +18,21 @@ void TerminalScreen::ScrollUp(int top, int bottom, std::uint8_t attribute) {
     encoder_.ScrollUp(top, bottom, attribute, pending_);
 }
 
+// The restore bytes for an end in the middle of a write assume nothing of the terminal; once
+// the write is done, they leave out what it already has.
 void TerminalScreen::Flush() {
     if (TakeScreenChangeSignal()) {
         Repaint();
     }
-    const MemoryScreen& view = View();
-    encoder_.Encode(view, pending_);
+    encoder_.Encode(*this, pending_);
+    MarkShown();
+    if (pending_.empty()) {
+        return;
+    }
+    SetRestoreBytes(encoder_.RestoreBytes(*this));
     WriteAll(pending_);
     pending_.clear();
-    SetRestoreBytes(encoder_.RestoreBytes(view));
-}
-
-// Output to standard output may move the cursor to the bottom row, below a 24-row window: the
-// report and the exit key prompt must still be seen. The scrolls passed on meanwhile stay right,
-// since they move the terminal and its shadow alike.
-const MemoryScreen& TerminalScreen::View() {
-    int shift = terminalRows_ > 0 ? CursorRow() - terminalRows_ : 0;
-    if (shift <= 0) {
-        return *this;
-    }
-    view_ = *this;
-    for (int row = 1; row <= Rows(); ++row) {
-        for (int column = 1; column <= Columns(); ++column) {
-            view_.PutCell(row, column,
-                          row + shift <= Rows() ? CellAt(row + shift, column) : Cell{});
-        }
-    }
-    view_.SetCursor(CursorRow() - shift, CursorColumn());
-    return view_;
+    SetRestoreBytes(encoder_.RestoreBytes(*this, true));
 }
 
 // The emulators differ in what a resize does to the content and the cursor, and the shell may
@@ -56,7 +43,6 @@ void TerminalScreen::Repaint() {
         size = winsize{};
     }
     encoder_.Resize(size.ws_row, size.ws_col);
-    terminalRows_ = size.ws_row;
     encoder_.Forget();
 }
 

@@ -19,15 +19,10 @@ public:
 
 private:
     void Repaint();
-    // The grid as the terminal shows it: on a terminal with fewer rows than the grid, the rows
-    // from the top, or, once the cursor stands below them, those that end at the cursor's row.
-    const MemoryScreen& View();
     void WriteAll(std::string_view bytes);
 
     int fd_;
     CellEncoder encoder_;
     std::string pending_;  // scrolls and bells, in order, ahead of the next flush's changes
-    int terminalRows_ = 0;
-    MemoryScreen view_;
     bool gone_ = false;
 };

@@ -1,11 +1,16 @@
 // Turns the PC cell grid into the bytes that make a terminal show it. It keeps a shadow of what
-// the terminal shows, so that each flush sends only what changed. Pure: no I/O.
+// the terminal shows, so that each flush sends only what changed, and looks only at the rows that
+// changed. Pure: no I/O.
 //
-// Everything it sends (ESC = 1Bh, CSI = ESC [; nothing else, and no other byte below 20h):
+// Everything it sends (ESC = 1Bh, CSI = ESC [; no other byte below 20h):
 //   CSI r;c H, CSI r H, CSI H, CSI c G, CSI n C, CSI n D  cursor moves (CUP, CHA, CUF, CUB)
-//   CSI 0;fg;bg m, CSI 0;fg;bg;5 m      colour and blink (SGR); CSI 0 m at the end
+//   CR, CR LF...                        to column 1 of this or a lower row, inside the margins
+//   CSI 0;fg;bg m, CSI fg m, CSI bg m, CSI fg;bg m, 5, 25  colour and blink (SGR); CSI m at the end
+//   CSI 7 m, CSI 27 m                   reverse video, when colours are off
 //   CSI 2 J, CSI K                      erase in the current background (ED, EL)
-//   CSI t;b r, CSI b;1 H, ESC D, CSI r  rows t..b up by one (DECSTBM, IND)
+//   CSI n @, CSI n P                    insert, delete characters within a row (ICH, DCH)
+//   CSI t;b r, CSI r, LF                scroll margins, kept for the run; a scroll is LF on the
+//                                       bottom margin (DECSTBM); CSI r at the end
 //   CSI ?25 l, CSI ?25 h                cursor hidden, shown (DECTCEM)
 //   CSI 4 SP q, CSI 2 SP q, CSI 0 SP q  underline, block, the user's own shape (DECSCUSR)
 //   CSI ?2 c, CSI ?4 c, CSI ?0 c        the same on the Linux console
@@ -13,6 +18,9 @@
 //   BEL                                 the bell (added by the screen)
 //   glyphs: UTF-8 of code page 437, or the bytes of a single-byte codeset; '?' for a glyph the
 //           terminal's character set lacks
+//
+// The line feeds rely on the terminal's output translation being off (ONLCR turns LF into CR LF):
+// a move by line feed always starts with CR, and afterwards only the row is taken as known.
 #pragma once
 
 #include <cstdint>
@@ -26,13 +34,15 @@ class CellEncoder {
 public:
     struct Options {
         TerminalCharset charset = TerminalCharset::Utf8();  // how the terminal shows glyphs
-        bool linuxConsole = false;  // TERM=linux: its own cursor shape sequences
+        bool linuxConsole = false;    // TERM=linux: its own cursor shape sequences
+        bool backgroundErase = true;  // erased cells take the current background colour
+        bool colour = true;           // false: no colour, a coloured background in reverse video
     };
 
     explicit CellEncoder(Options options);
 
-    // The terminal's size; 0 for a size it does not report (then 25 rows, 80 columns). The grid
-    // is drawn from the top-left corner, clipped to this size.
+    // The terminal's size; 0 for a size it does not report (then 25 rows, 80 columns). The view of
+    // the grid is clipped to this size and follows the cursor down and sideways.
     void Resize(int rows, int columns);
 
     // What the terminal shows is no longer known: the next Encode clears it and paints all.
@@ -44,27 +54,52 @@ public:
     void ScrollUp(int top, int bottom, std::uint8_t attribute, std::string& out);
 
     // Appends the bytes that make the terminal show model: its changed cells, then the cursor's
-    // position, visibility and shape.
+    // position, visibility and shape. Rows that model does not mark changed are taken as shown
+    // when model is the grid encoded last time.
     void Encode(const MemoryScreen& model, std::string& out);
 
-    // The bytes that hand the terminal back at the end: cursor at the model's cursor, colours
-    // reset, cursor shown, its shape reset if the program changed it, autowrap on.
-    std::string RestoreBytes(const MemoryScreen& model) const;
+    // The bytes that hand the terminal back at the end: scroll margins reset, cursor at the
+    // model's cursor, colours reset, cursor shown, its shape reset if the program changed it,
+    // autowrap on. afterEncode: the bytes of the last Encode have all reached the terminal, so
+    // what it already has is left out.
+    std::string RestoreBytes(const MemoryScreen& model, bool afterEncode = false) const;
+
+    // The view of the last Encode: terminal row r, column c show the model's row r + RowShift(),
+    // column c + ColumnShift().
+    int RowShift() const { return rowShift_; }
+    int ColumnShift() const { return columnShift_; }
 
 private:
     struct Shown {
         Cell cell;
         bool known = false;
     };
+    struct RowState;
 
-    Shown& ShownAt(int row, int column) { return shown_[(row - 1) * columns_ + (column - 1)]; }
+    Shown& ShownAt(int row, int column) { return shown_[Index(row, column)]; }
+    const Shown& ShownAt(int row, int column) const { return shown_[Index(row, column)]; }
+    std::size_t Index(int row, int column) const {
+        return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) +
+               static_cast<std::size_t>(column - 1);
+    }
+    Cell Look(Cell cell) const;
     bool LooksSame(const Shown& shown, Cell cell) const;
+    bool CanErase(std::uint8_t attribute) const;
+    Shown Erased() const;
     void PrepareShadow(const MemoryScreen& model, std::string& out);
-    void EncodeRow(const MemoryScreen& model, int row, std::string& out);
-    int EraseTailStart(const MemoryScreen& model, int row);
-    void EmitCell(const MemoryScreen& model, int row, int column, std::string& out);
-    void MoveTo(const MemoryScreen& model, int row, int column, std::string& out);
-    bool GapIsCheap(const MemoryScreen& model, int row, int from, int to) const;
+    void FollowCursor(const MemoryScreen& model);
+    void LoadRow(const MemoryScreen& model, int row);
+    void EncodeRow(int row, std::string& out);
+    void EncodeCells(int row, std::string& out);
+    bool ShiftPays(int row, int first, int& shift) const;
+    void ShiftRow(int row, int first, int shift, std::string& out);
+    RowState SaveRow(int row) const;
+    void RestoreRow(int row, const RowState& saved);
+    int EraseTailStart(int row) const;
+    void EmitCell(int row, int column, std::string& out);
+    void MoveTo(int row, int column, std::string& out);
+    bool LineFeedsReach(int row) const;
+    bool GapIsCheap(int from, int to) const;
     void SetAttribute(std::uint8_t attribute, std::string& out);
     void SetBackgroundOf(std::uint8_t attribute, std::string& out);
     void EncodeCursor(const MemoryScreen& model, std::string& out);
@@ -72,16 +107,27 @@ private:
     void AppendGlyph(std::uint8_t byte, std::string& out) const;
     int ClipRows() const;
     int ClipColumns() const;
+    bool EditsReachTheRowEnd() const;
 
     Options options_;
     int terminalRows_ = 25;
     int terminalColumns_ = 80;
     int rows_ = 0;  // the model's size, taken at the first Encode
     int columns_ = 0;
-    std::vector<Shown> shown_;
+    std::vector<Shown> shown_;   // by terminal row and column
+    std::vector<char> touched_;  // terminal rows whose shadow changed outside an Encode
+    std::vector<Cell> row_;      // the model's cells of terminal row loadedRow_, in an Encode
+    int loadedRow_ = 0;
+    const MemoryScreen* lastModel_ = nullptr;
+    bool allRows_ = true;  // every row is compared at the next Encode
+    int rowShift_ = 0;     // the view: terminal row r shows model row r + rowShift_
+    int columnShift_ = 0;
     bool allUnknown_ = true;
     bool autowrapOff_ = false;
-    int cursorRow_ = 0;  // where the terminal's cursor stands; 0 when not known
+    int marginTop_ = 0;  // the terminal's scroll margins; 0 when not known
+    int marginBottom_ = 0;
+    bool marginsChanged_ = false;  // margins other than the whole screen were ever set
+    int cursorRow_ = 0;            // where the terminal's cursor stands; 0 when not known
     int cursorColumn_ = 0;
     int attribute_ = -1;  // the terminal's current SGR as a PC attribute; -1 when not known
     int cursorVisible_ = -1;

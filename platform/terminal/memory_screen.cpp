@@ -4,7 +4,10 @@
 #include <algorithm>
 
 MemoryScreen::MemoryScreen(int rows, int columns)
-    : rows_(rows), columns_(columns), cells_(static_cast<std::size_t>(rows * columns)) {}
+    : rows_(rows),
+      columns_(columns),
+      cells_(static_cast<std::size_t>(rows * columns)),
+      changed_(static_cast<std::size_t>(rows), 1) {}
 
 std::vector<Cell>::iterator MemoryScreen::RowStart(int row) {
     return cells_.begin() + static_cast<std::ptrdiff_t>(row - 1) * columns_;
@@ -14,9 +17,20 @@ bool MemoryScreen::Inside(int row, int column) const {
     return row >= 1 && row <= rows_ && column >= 1 && column <= columns_;
 }
 
+void MemoryScreen::MarkChanged(int top, int bottom) {
+    std::fill(changed_.begin() + (top - 1), changed_.begin() + bottom, 1);
+}
+
+void MemoryScreen::MarkShown() { std::fill(changed_.begin(), changed_.end(), 0); }
+
 void MemoryScreen::PutCell(int row, int column, Cell cell) {
-    if (Inside(row, column)) {
-        At(row, column) = cell;
+    if (!Inside(row, column)) {
+        return;
+    }
+    Cell& at = cells_[Index(row, column)];
+    if (at != cell) {
+        at = cell;
+        changed_[static_cast<std::size_t>(row - 1)] = 1;
     }
 }
 
@@ -24,7 +38,7 @@ Cell MemoryScreen::CellAt(int row, int column) const {
     if (!Inside(row, column)) {
         return Cell{};
     }
-    return cells_[(row - 1) * columns_ + (column - 1)];
+    return cells_[Index(row, column)];
 }
 
 void MemoryScreen::ScrollUp(int top, int bottom, std::uint8_t attribute) {
@@ -37,6 +51,7 @@ void MemoryScreen::ScrollUp(int top, int bottom, std::uint8_t attribute) {
     auto last = RowStart(bottom + 1);
     std::copy(first + columns_, last, first);
     std::fill(last - columns_, last, Cell{' ', attribute});
+    MarkChanged(top, bottom);
 }
 
 void MemoryScreen::BlankRows(int top, int bottom, std::uint8_t attribute) {
@@ -46,6 +61,7 @@ void MemoryScreen::BlankRows(int top, int bottom, std::uint8_t attribute) {
         return;
     }
     std::fill(RowStart(top), RowStart(bottom + 1), Cell{' ', attribute});
+    MarkChanged(top, bottom);
 }
 
 void MemoryScreen::SetCursor(int row, int column) {

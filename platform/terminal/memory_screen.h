@@ -1,5 +1,5 @@
 // A text screen held in memory: the model every real screen renders, and on its own the screen of
-// a run without any terminal.
+// a run without any terminal. It notes which rows changed, so that a renderer looks only at those.
 #pragma once
 
 #include <vector>
@@ -27,15 +27,29 @@ public:
     bool CursorVisible() const { return cursorVisible_; }
     CursorShape Shape() const { return cursorShape_; }
 
+    // The cells of row 1..Rows(), columns 1..Columns() at indexes 0..Columns()-1.
+    const Cell* RowCells(int row) const {
+        return cells_.data() + static_cast<std::ptrdiff_t>(row - 1) * columns_;
+    }
+    // Whether a cell of row 1..Rows() changed since the last MarkShown.
+    bool RowChanged(int row) const { return changed_[static_cast<std::size_t>(row - 1)] != 0; }
+    // What the rows hold now has been shown.
+    void MarkShown();
+
 protected:
     bool Inside(int row, int column) const;
+    std::size_t Index(int row, int column) const {
+        return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) +
+               static_cast<std::size_t>(column - 1);
+    }
     std::vector<Cell>::iterator RowStart(int row);
-    Cell& At(int row, int column) { return cells_[(row - 1) * columns_ + (column - 1)]; }
+    void MarkChanged(int top, int bottom);
 
 private:
     int rows_;
     int columns_;
     std::vector<Cell> cells_;
+    std::vector<char> changed_;
     int cursorRow_ = 1;
     int cursorColumn_ = 1;
     bool cursorVisible_ = true;

@@ -1,5 +1,5 @@
-// The key poll of the confirmation: a waiting key as a short text, a short sleep when none waits,
-// and redirected standard input byte by byte.
+// The key poll of the confirmation: a waiting key as a short text, a wait in the kernel while none
+// comes, and redirected standard input byte by byte.
 #include "console/poll_key.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +42,9 @@ TEST(PollKey, GivesTheWaitingKeyAsText) {
     }
 }
 
-// The confirmation loop calls the poll without a pause; the sleep keeps it off the processor.
-TEST(PollKey, SleepsBrieflyWhenNoKeyWaitsAndWakesForAKey) {
+// The confirmation loop calls the poll without a pause; the wait for a key keeps it off the
+// processor, with no time limit that would wake it while nothing comes.
+TEST(PollKey, WaitsWithoutTimeLimitWhenNoKeyWaitsAndWakesForAKey) {
     struct Case {
         std::string_view typedLater;
         std::string_view result;
@@ -57,8 +58,7 @@ TEST(PollKey, SleepsBrieflyWhenNoKeyWaitsAndWakesForAKey) {
         int flushes = terminal.screen.flushes;
         EXPECT_EQ(PollKey(terminal.console), c.result);
         ASSERT_EQ(terminal.keyboard.waitTimeouts.size(), 1u);
-        EXPECT_GT(terminal.keyboard.waitTimeouts[0], 0);
-        EXPECT_LE(terminal.keyboard.waitTimeouts[0], 250);
+        EXPECT_LT(terminal.keyboard.waitTimeouts[0], 0);
         EXPECT_GT(terminal.screen.flushes, flushes);
     }
 }

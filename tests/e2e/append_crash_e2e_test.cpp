@@ -102,8 +102,8 @@ struct CallPoint {
     int number = 0;
 };
 
-// A fixture and a record with the calls that the program makes from "Adding to POINTS.CTL..."
-// up to and including the write of "Done", as a run that nothing ends shows them.
+// A fixture and a record with the calls that the program makes from the confirmation key up to
+// and including the write of "Done", as a run that nothing ends shows them.
 class AppendScenario {
 public:
     AppendScenario(const Fixture& fixture, const Record& record)
@@ -129,11 +129,14 @@ public:
             if (inAppend) {
                 calls_.push_back({name, number});
             }
-            if (line.starts_with("write(1, \"Adding to POINTS.CTL...\"")) {
+            // The append follows the read of the confirmation key, the last key read; standard
+            // output, held back until then, goes out with "Done" once the line is in.
+            if (line.starts_with("read(0, ")) {
                 inAppend = true;
+                calls_.clear();
                 beforeAppend_ = seen;
             }
-            if (line.starts_with("write(1, \"Done\"")) {
+            if (line.starts_with("write(1, ") && line.find("Done") != std::string::npos) {
                 break;
             }
         }

@@ -98,9 +98,12 @@ TEST(Screen, EmptyNameEndsWithTheTerminalAsItWas) {
     EXPECT_TRUE(session.CursorVisible());
     EXPECT_EQ(session.RowText(1), kBanner);  // the screen is left as it was
     EXPECT_EQ(session.Bytes().find(kAlternateScreen), std::string::npos);
-    // The line editor changed the cursor shape, so the restore resets it too; the keyboard's
-    // modes from start are put back last.
-    EXPECT_TRUE(session.Bytes().ends_with("\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h\x1b[?1;1036;1039r"));
+    // The line editor changed the cursor shape, so the end resets it too, once: the last flush
+    // shows the cursor in the user's shape, the restore adds only what it had not done; the
+    // keyboard's modes from start are put back last.
+    EXPECT_TRUE(session.Bytes().ends_with("\x1b[0 q\x1b[m\x1b[?7h\x1b[?1;1036;1039r"));
+    const std::string& bytes = session.Bytes();
+    EXPECT_EQ(bytes.find("\x1b[0 q"), bytes.rfind("\x1b[0 q"));
 }
 
 TEST(Screen, SigtermWhileWaitingRestoresTheTerminalAndEndsBySignal) {
@@ -115,9 +118,10 @@ TEST(Screen, SigtermWhileWaitingRestoresTheTerminalAndEndsBySignal) {
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
     EXPECT_TRUE(SameModes(session.Modes(), session.ModesAtStart()));
     std::string after = session.Bytes().substr(before);
-    EXPECT_NE(after.find("\x1b[?25h"), std::string::npos) << after;
+    EXPECT_NE(after.find("\x1b[m"), std::string::npos) << after;
     EXPECT_NE(after.find("\x1b[?7h"), std::string::npos) << after;
     EXPECT_TRUE(session.CursorVisible());
+    EXPECT_TRUE(session.ProbeAutowrap());
     EXPECT_EQ(session.Bytes().find(kAlternateScreen), std::string::npos);
 }
 
@@ -136,6 +140,8 @@ TEST(Screen, ClosedTerminalEndsTheProgramAsAHangup) {
     }
 }
 
+// The view follows the cursor: at the name question, in column 48, a 40-column window shows the
+// question's end from column 29 on.
 TEST(Screen, WindowChangeRepaintsTheWholeScreen) {
     PtySession session;
     ASSERT_TRUE(session.WaitForRow(4, kNameQuestion));
@@ -145,9 +151,14 @@ TEST(Screen, WindowChangeRepaintsTheWholeScreen) {
     ASSERT_TRUE(session.WaitFor([&] { return session.Bytes().size() > before; }));
     ASSERT_TRUE(session.WaitQuiet());
     EXPECT_NE(session.Bytes().find("\x1b[2J", before), std::string::npos);
-    EXPECT_EQ(session.RowText(1), kBanner);
-    EXPECT_EQ(session.RowText(4), "Enter the users name AS it appears on th");
+    EXPECT_EQ(session.RowText(1), "");
+    EXPECT_EQ(session.RowText(4), "ppears on the BBS?");
     EXPECT_EQ(session.Foreground(4, 1), kBrightBlue);
+    EXPECT_EQ(session.CursorRow(), 4);
+    EXPECT_EQ(session.CursorColumn(), 20);
+    session.Resize(25, 80);
+    ASSERT_TRUE(session.WaitForRow(1, kBanner));
+    EXPECT_EQ(session.RowText(4), kNameQuestion);
 }
 
 // The shell puts its own modes back while a job is stopped.

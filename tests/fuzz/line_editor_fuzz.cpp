@@ -31,6 +31,8 @@ struct Options {
     bool keysUtf8 = true;
     bool screenUtf8 = true;
     bool linuxConsole = false;
+    bool backgroundErase = true;
+    bool colour = true;
     int reportedRows = 0;  // 0: the terminal does not report its size
     int reportedColumns = 0;
     int firstRow = 1;
@@ -53,6 +55,8 @@ Options ReadOptions(std::string_view& input) {
     options.keysUtf8 = (bytes[0] & 1) == 0;
     options.screenUtf8 = (bytes[0] & 2) == 0;
     options.linuxConsole = (bytes[0] & 4) != 0;
+    options.backgroundErase = (bytes[0] & 0x20) == 0;
+    options.colour = (bytes[0] & 0x40) == 0;
     options.reportedRows = kSizes[(bytes[0] >> 3) & 3][0];
     options.reportedColumns = kSizes[(bytes[0] >> 3) & 3][1];
     options.firstRow = 1 + bytes[1] % 24;
@@ -68,10 +72,10 @@ class EncodedScreen : public FakeScreen {
 public:
     explicit EncodedScreen(const Options& options)
         : encoder_({options.screenUtf8 ? TerminalCharset::Utf8() : TerminalCharset::Ascii(),
-                    options.linuxConsole}),
+                    options.linuxConsole, options.backgroundErase, options.colour}),
           terminal_(options.reportedRows > 0 ? options.reportedRows : 25,
                     options.reportedColumns > 0 ? options.reportedColumns : 80, options.screenUtf8,
-                    options.linuxConsole) {
+                    options.linuxConsole, options.backgroundErase, options.colour) {
         encoder_.Resize(options.reportedRows, options.reportedColumns);
         encoder_.Forget();
     }
@@ -114,9 +118,10 @@ public:
         }
         changed_ = false;
         encoder_.Encode(*this, pending_);
+        MarkShown();
         terminal_.Play(pending_);
         pending_.clear();
-        terminal_.Compare(*this);
+        terminal_.Compare(*this, encoder_.RowShift(), encoder_.ColumnShift());
         Check(terminal_.bells == bells, "every bell reaches the terminal");
     }
 

@@ -65,6 +65,7 @@ int ColourIndex(const VTermColor& colour) {
     }
     setenv("TERM", "xterm-256color", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
+    unsetenv("NO_COLOR");
     for (const std::string& variable : options.environment) {
         std::size_t equals = variable.find('=');
         if (equals == std::string::npos) {
@@ -300,6 +301,12 @@ int PtySession::Background(int row, int column) const {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
     return ColourIndex(cell.bg);
+}
+
+bool PtySession::Reverse(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    return cell.attrs.reverse != 0;
 }
 
 int PtySession::CursorRow() const {

@@ -35,8 +35,8 @@ public:
     };
 
     // Starts the program in a fresh directory of its own, on a new terminal that is its
-    // controlling terminal, with TERM=xterm-256color and LC_ALL=C.UTF-8 unless the options'
-    // environment says otherwise.
+    // controlling terminal, with TERM=xterm-256color, LC_ALL=C.UTF-8 and NO_COLOR unset unless the
+    // options' environment says otherwise.
     explicit PtySession(Options options);
     PtySession() : PtySession(Options{}) {}
     ~PtySession();
@@ -72,6 +72,7 @@ public:
     // The cell's colour as an ANSI index (0..7, bright 8..15), or -1 for the default colour.
     int Foreground(int row, int column) const;
     int Background(int row, int column) const;
+    bool Reverse(int row, int column) const;
     bool CursorVisible() const { return cursorVisible_; }
     // How many times the terminal's bell has rung.
     int Bells() const { return bells_; }

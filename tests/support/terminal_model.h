@@ -24,12 +24,17 @@ inline void Check(bool holds, const char* what) {
 
 class TerminalModel {
 public:
-    TerminalModel(int rows, int columns, bool utf8, bool linuxConsole)
+    // backgroundErase: erased cells take the current background, else the terminal's own;
+    // colour: the encoder may send colours, else only reverse video and blink.
+    TerminalModel(int rows, int columns, bool utf8, bool linuxConsole, bool backgroundErase = true,
+                  bool colour = true)
         : rows_(rows),
           columns_(columns),
           utf8_(utf8),
           linuxConsole_(linuxConsole),
-          cells_(static_cast<std::size_t>(rows * columns), Shown{Pack("#"), -1, -1, false}),
+          backgroundErase_(backgroundErase),
+          colour_(colour),
+          cells_(static_cast<std::size_t>(rows * columns), Shown{Pack("#"), -1, -1, false, false}),
           bottom_(rows) {
         for (int byte = 0; byte < 256; ++byte) {
             expected_[byte] = Pack(ExpectedGlyph(static_cast<std::uint8_t>(byte)));
@@ -45,6 +50,12 @@ public:
             } else if (byte == 0x07) {
                 ++bells;
                 ++i;
+            } else if (byte == '\r') {
+                column_ = 1;
+                ++i;
+            } else if (byte == '\n') {
+                LineFeedInRegion();  // the run's modes add no CR to it
+                ++i;
             } else {
                 Check(byte >= 0x20 && byte != 0x7F, "no raw control byte reaches the terminal");
                 i = Glyph(bytes, i);
@@ -52,28 +63,21 @@ public:
         }
     }
 
-    // Whether the terminal shows the model's cells, cursor and cursor shape.
-    void Compare(const MemoryScreen& model) const {
-        int rows = model.Rows() < rows_ ? model.Rows() : rows_;
-        int columns = model.Columns() < columns_ ? model.Columns() : columns_;
+    // Whether the terminal shows the model's cells, cursor and cursor shape, its row r and
+    // column c showing the model's row r + rowShift and column c + columnShift.
+    void Compare(const MemoryScreen& model, int rowShift = 0, int columnShift = 0) const {
+        int rows = model.Rows() - rowShift < rows_ ? model.Rows() - rowShift : rows_;
+        int columns =
+            model.Columns() - columnShift < columns_ ? model.Columns() - columnShift : columns_;
         for (int row = 1; row <= rows; ++row) {
             for (int column = 1; column <= columns; ++column) {
-                Cell cell = model.CellAt(row, column);
-                const Shown& shown = At(row, column);
-                Check(shown.glyph == expected_[cell.byte], "the terminal shows each glyph");
-                Check(shown.background == 40 + kAnsi[(cell.attribute >> 4) & 7],
-                      "the terminal shows each background");
-                if (cell.byte != ' ') {
-                    int foreground = cell.attribute & 0x0F;
-                    Check(shown.foreground == (foreground < 8 ? 30 : 90) + kAnsi[foreground & 7],
-                          "the terminal shows each foreground");
-                    Check(shown.blink == ((cell.attribute & 0x80) != 0),
-                          "the terminal shows each blink");
-                }
+                CompareCell(model.CellAt(row + rowShift, column + columnShift), At(row, column));
             }
         }
-        int cursorRow = model.CursorRow() < rows_ ? model.CursorRow() : rows_;
-        int cursorColumn = model.CursorColumn() < columns_ ? model.CursorColumn() : columns_;
+        int cursorRow = model.CursorRow() - rowShift;
+        int cursorColumn = model.CursorColumn() - columnShift;
+        Check(cursorRow >= 1 && cursorRow <= rows_ && cursorColumn >= 1 && cursorColumn <= columns_,
+              "the view holds the cursor");
         Check(row_ == cursorRow && column_ == cursorColumn, "the terminal's cursor is the model's");
         Check(cursorVisible_ == model.CursorVisible(),
               "the terminal shows the cursor as the model");
@@ -91,6 +95,7 @@ private:
         int foreground;  // SGR 30-37, 90-97; -1 when never set
         int background;  // SGR 40-47; -1 when never set
         bool blink;
+        bool reverse;
     };
 
     // PC colour numbers (blue 1, red 4) as ANSI colour numbers (red 1, blue 4).
@@ -148,8 +153,10 @@ private:
                   "no C1 control reaches the terminal");
         }
         Check(!autowrap_ || column_ < columns_, "the last column is written with autowrap off");
-        Check(foreground_ >= 0 && background_ >= 0, "glyphs are drawn in colours set first");
-        At(row_, column_) = Shown{Pack(bytes.substr(i, length)), foreground_, background_, blink_};
+        Check(colour_ ? foreground_ >= 0 && background_ >= 0 : sgrSet_,
+              "glyphs are drawn in colours set first");
+        At(row_, column_) =
+            Shown{Pack(bytes.substr(i, length)), foreground_, background_, blink_, reverse_};
         if (column_ < columns_) {
             ++column_;
         }
@@ -176,14 +183,31 @@ private:
 
     int Clamp(int n, int low, int high) const { return n < low ? low : n > high ? high : n; }
 
+    // Blanks in the current background, or in the terminal's own without background erase.
+    Shown Blank() const {
+        return Shown{' ', foreground_, backgroundErase_ ? background_ : -1, false, false};
+    }
+
     void Erase(int row, int from, int to) {
         for (int column = from; column <= to; ++column) {
-            At(row, column) = Shown{' ', foreground_, background_, false};
+            At(row, column) = Blank();
+        }
+    }
+
+    // ICH (count > 0) and DCH (count < 0) at the cursor, up to the right edge.
+    void Shift(int count) {
+        if (count > 0) {
+            for (int column = columns_; column >= column_; --column) {
+                At(row_, column) = column - count >= column_ ? At(row_, column - count) : Blank();
+            }
+        } else {
+            for (int column = column_; column <= columns_; ++column) {
+                At(row_, column) = column - count <= columns_ ? At(row_, column - count) : Blank();
+            }
         }
     }
 
     void LineFeedInRegion() {
-        Check(background_ >= 0, "rows are scrolled in a background set first");
         if (row_ != bottom_) {
             row_ = row_ < rows_ ? row_ + 1 : row_;
             return;
@@ -213,6 +237,27 @@ private:
         std::string_view body = bytes.substr(i + 2, end - i - 2);
         Csi(body, static_cast<char>(final));
         return end + 1;
+    }
+
+    void CompareCell(Cell cell, const Shown& shown) const {
+        Check(shown.glyph == expected_[cell.byte], "the terminal shows each glyph");
+        int background = (cell.attribute >> 4) & 7;
+        bool blank = cell.byte == ' ';
+        if (!colour_) {
+            Check(shown.foreground < 0 && shown.background < 0, "no colour is shown");
+            Check(shown.reverse == (background != 0),
+                  "a coloured background shows in reverse video");
+            Check(blank || shown.blink == ((cell.attribute & 0x80) != 0),
+                  "the terminal shows each blink");
+            return;
+        }
+        Check(shown.background == 40 + kAnsi[background], "the terminal shows each background");
+        if (!blank) {
+            int foreground = cell.attribute & 0x0F;
+            Check(shown.foreground == (foreground < 8 ? 30 : 90) + kAnsi[foreground & 7],
+                  "the terminal shows each foreground");
+            Check(shown.blink == ((cell.attribute & 0x80) != 0), "the terminal shows each blink");
+        }
     }
 
     // DECSCUSR 4, 2, 0 or the Linux console's ?2, ?4, ?0: underline, half block, the user's own.
@@ -267,14 +312,17 @@ private:
             case 'D':
                 column_ = Clamp(column_ - Or(n[0], 1), 1, columns_);
                 return;
+            case '@':
+            case 'P':
+                Check(n.size() == 1, "ICH and DCH have one count");
+                Shift(final == '@' ? Or(n[0], 1) : -Or(n[0], 1));
+                return;
             case 'K':
                 Check(Or(n[0], 0) == 0 && n.size() == 1, "EL erases to the end of the row");
-                Check(background_ >= 0, "rows are erased in a background set first");
                 Erase(row_, column_, columns_);
                 return;
             case 'J':
                 Check(n[0] == 2 && n.size() == 1, "ED erases the whole screen");
-                Check(background_ >= 0, "the screen is erased in a background set first");
                 for (int row = 1; row <= rows_; ++row) {
                     Erase(row, 1, columns_);
                 }
@@ -301,18 +349,26 @@ private:
     }
 
     void Sgr(const std::vector<int>& n) {
+        sgrSet_ = true;
         for (int p : n) {
+            bool colourCode = (p >= 30 && p <= 37) || (p >= 90 && p <= 97) || (p >= 40 && p <= 47);
+            Check(colour_ || !colourCode, "no colour is sent when colours are off");
+            Check(colour_ || p <= 0 || p == 5 || p == 25 || p == 7 || p == 27,
+                  "without colours SGR sets reverse video and blink only");
             if (p <= 0) {
                 foreground_ = -1;
                 background_ = -1;
                 blink_ = false;
+                reverse_ = false;
             } else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) {
                 foreground_ = p;
             } else if (p >= 40 && p <= 47) {
                 background_ = p;
+            } else if (p == 7 || p == 27) {
+                reverse_ = p == 7;
             } else {
-                Check(p == 5, "SGR sets colours and blink only");
-                blink_ = true;
+                Check(p == 5 || p == 25, "SGR sets colours and blink only");
+                blink_ = p == 5;
             }
         }
     }
@@ -321,6 +377,8 @@ private:
     int columns_;
     bool utf8_;
     bool linuxConsole_;
+    bool backgroundErase_;
+    bool colour_;
     std::vector<Shown> cells_;
     Packed expected_[256];
     int row_ = 1;
@@ -330,6 +388,8 @@ private:
     int foreground_ = -1;
     int background_ = -1;
     bool blink_ = false;
+    bool reverse_ = false;
+    bool sgrSet_ = false;
     bool autowrap_ = true;
     bool cursorVisible_ = true;
     CursorShape shape_ = CursorShape::Original;

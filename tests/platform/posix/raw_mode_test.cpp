@@ -5,10 +5,10 @@
 
 namespace {
 
-TEST(RawModesFrom, TurnsOffLineEditingSignalsFlowControlAndCrTranslationOnly) {
+TEST(RawModesFrom, TurnsOffLineEditingSignalsFlowControlAndCrLfTranslationOnly) {
     termios cooked{};
     cooked.c_iflag = ICRNL | IXON | BRKINT | IMAXBEL | IUTF8 | INLCR | ISTRIP | IGNCR;
-    cooked.c_oflag = OPOST | ONLCR;
+    cooked.c_oflag = OPOST | ONLCR | OCRNL | ONOCR | ONLRET | TAB0;
     cooked.c_cflag = CS8 | CREAD | PARENB;
     cooked.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | ECHONL | IEXTEN | ECHOCTL;
     cooked.c_cc[VMIN] = 0;
@@ -17,7 +17,7 @@ TEST(RawModesFrom, TurnsOffLineEditingSignalsFlowControlAndCrTranslationOnly) {
 
     termios raw = RawModesFrom(cooked);
     EXPECT_EQ(raw.c_iflag, tcflag_t{BRKINT | IMAXBEL | IUTF8});
-    EXPECT_EQ(raw.c_oflag, tcflag_t{OPOST | ONLCR});  // cursor moves never rely on it
+    EXPECT_EQ(raw.c_oflag, tcflag_t{OPOST | TAB0});  // CR and LF reach the terminal as they are
     EXPECT_EQ(raw.c_cflag, tcflag_t{CS8 | CREAD | PARENB});
     EXPECT_EQ(raw.c_lflag, tcflag_t{ECHOE | ECHOK | ECHOCTL});
     EXPECT_EQ(raw.c_cc[VMIN], 1);

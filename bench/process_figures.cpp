@@ -1,0 +1,127 @@
+// Reading the kernel's figures of a process.
+#include "process_figures.h"
+
+#include <fcntl.h>
+#include <linux/perf_event.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "pty_program.h"
+
+namespace {
+
+std::string ProcFile(pid_t pid, const char* name) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/" + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The number after "name:" in a /proc file of "name: value" lines.
+std::optional<long long> Field(const std::string& text, std::string_view name) {
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.starts_with(name) && line.size() > name.size() && line[name.size()] == ':') {
+            return std::stoll(line.substr(name.size() + 1));
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<long long> CpuNs(pid_t pid) {
+    std::istringstream fields(ProcFile(pid, "schedstat"));
+    long long ns = 0;
+    if (!(fields >> ns)) {
+        return std::nullopt;
+    }
+    return ns;
+}
+
+std::optional<long long> Wakeups(pid_t pid) {
+    return Field(ProcFile(pid, "status"), "voluntary_ctxt_switches");
+}
+
+InstructionCounter::InstructionCounter(pid_t pid) {
+    perf_event_attr attributes{};
+    attributes.type = PERF_TYPE_HARDWARE;
+    attributes.size = sizeof attributes;
+    attributes.config = PERF_COUNT_HW_INSTRUCTIONS;
+    attributes.exclude_kernel = 1;
+    attributes.exclude_hv = 1;
+    fd_ = static_cast<int>(syscall(SYS_perf_event_open, &attributes, pid, -1, -1, 0));
+}
+
+InstructionCounter::~InstructionCounter() {
+    if (fd_ >= 0) {
+        close(fd_);
+    }
+}
+
+std::optional<long long> InstructionCounter::Read() const {
+    long long count = 0;
+    if (fd_ < 0 || read(fd_, &count, sizeof count) != sizeof count) {
+        return std::nullopt;
+    }
+    return count;
+}
+
+std::optional<RedirectedRun> RunRedirected(const char* path, std::string_view input) {
+    std::string where = (std::filesystem::temp_directory_path() / "tvrnk-bench-XXXXXX").string();
+    int in[2];
+    if (mkdtemp(where.data()) == nullptr) {
+        return std::nullopt;
+    }
+    struct Removed {
+        std::string path;
+        ~Removed() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } removed{where};
+    if (pipe2(in, O_CLOEXEC) != 0) {
+        return std::nullopt;
+    }
+    long long startNs = MonotonicNs();
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        if (setsid() < 0 || dup2(in[0], 0) < 0 || dup2(null, 1) < 0 || chdir(where.c_str()) != 0) {
+            _exit(127);
+        }
+        execl(path, path, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    bool sent =
+        pid > 0 && write(in[1], input.data(), input.size()) == static_cast<ssize_t>(input.size());
+    close(in[1]);
+    if (pid < 0) {
+        return std::nullopt;
+    }
+    // Seen ended but not yet reaped, so that its counts can still be read.
+    siginfo_t info{};
+    waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
+    RedirectedRun run;
+    run.seconds = static_cast<double>(MonotonicNs() - startNs) * 1e-9;
+    auto writes = Field(ProcFile(pid, "io"), "syscw");
+    rusage usage{};
+    int status = 0;
+    wait4(pid, &status, 0, &usage);
+    run.maxRssKb = usage.ru_maxrss;
+    if (!sent || !writes || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return std::nullopt;
+    }
+    run.writes = *writes;
+    return run;
+}

@@ -1,0 +1,42 @@
+// What the kernel counts for a running process: its processor time in nanoseconds and its
+// wakeups (from /proc), the instructions it runs (a perf counter), and a run with both standard
+// streams redirected.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+// Time on the processor so far, from /proc/PID/schedstat; nothing when it cannot be read.
+std::optional<long long> CpuNs(pid_t pid);
+
+// Voluntary context switches so far (each sleep that ended), from /proc/PID/status.
+std::optional<long long> Wakeups(pid_t pid);
+
+// Counts the user-space instructions that a process runs from its making on.
+class InstructionCounter {
+public:
+    explicit InstructionCounter(pid_t pid);
+    ~InstructionCounter();
+    InstructionCounter(const InstructionCounter&) = delete;
+    InstructionCounter& operator=(const InstructionCounter&) = delete;
+
+    // The count so far; nothing where the system allows no counter.
+    std::optional<long long> Read() const;
+
+private:
+    int fd_ = -1;
+};
+
+struct RedirectedRun {
+    double seconds = 0;    // from the fork until the end was seen
+    long long writes = 0;  // write system calls of the whole run
+    long maxRssKb = 0;
+};
+
+// Runs path in a fresh directory, in a session of its own (no terminal), input as its standard
+// input, its standard output to /dev/null; nothing when it could not be run or did not end with
+// status 0.
+std::optional<RedirectedRun> RunRedirected(const char* path, std::string_view input);
