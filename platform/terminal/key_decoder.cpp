@@ -285,7 +285,8 @@ Parameters ParseParameters(std::string_view text) {
                 continue;  // more of kitty's text than a key needs
             }
             long& number = result.field[parameter][sub];
-            number = (number < 0 ? 0 : number * 10) + (c - '0');
+            // Past the largest code the number only has to stay too large, not exact.
+            number = std::min((number < 0 ? 0 : number * 10) + (c - '0'), kMaxNumber + 1);
             result.valid = result.valid && number <= kMaxNumber;
         } else {
             result.valid = false;

@@ -312,6 +312,7 @@ TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
         {"modifyOtherKeys Ctrl with a key of no code", {"\033[27;5;44~x"}, {C('x')}},
         {"modifyOtherKeys with a sub-parameter", {"\033[27;5:1;99~x"}, {C('x')}},
         {"CSI u without a key", {"\033[ux"}, {C('x')}},
+        {"a number beyond any key code", {"\033[55555555555555555555;5ux"}, {C('x')}},
         {"private parameters", {"\033[?1;2cx"}, {C('x')}},
         {"intermediate byte", {"\033[1 qx"}, {C('x')}},
         {"linux console, unknown", {"\033[[Zx"}, {C('x')}},
