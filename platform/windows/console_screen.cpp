@@ -131,7 +131,7 @@ void ConsoleScreen::WriteRows(int first, int last) {
     }
     int width = right - left + 1;
     std::vector<CHAR_INFO> cells;
-    cells.reserve(static_cast<std::size_t>(width * (last - first + 1)));
+    cells.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(last - first + 1));
     for (int row = first; row <= last; ++row) {
         for (int column = left; column <= right; ++column) {
             Cell cell = CellAt(row, column);
