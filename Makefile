@@ -4,8 +4,8 @@ GENERATOR := -G Ninja
 CLANG := CC=clang CXX=clang++
 FUZZ_SECONDS ?= 20
 
-.PHONY: run test test-unit test-sanitize test-fuzz test-style test-package windows test-windows bench deps \
-    clean
+.PHONY: run test build-unit test-unit test-sanitize test-fuzz test-style test-package windows \
+    test-windows bench deps clean
 
 run:
 	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -16,9 +16,11 @@ run:
 # a bounded fuzzing run, the style checks, the Debian package and the Windows build's tests.
 test: deps test-unit test-sanitize test-fuzz test-style test-package test-windows
 
-test-unit:
+build-unit:
 	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVRNK_WERROR=ON
 	cmake --build $(BUILD)
+
+test-unit: build-unit
 	ctest --test-dir $(BUILD) --output-on-failure --timeout 300 -j 4
 
 test-sanitize:
@@ -39,14 +41,19 @@ test-style: test-unit
 test-package: test-unit
 	scripts/check-package $(BUILD)
 
-# The Windows console build, cross-compiled with mingw-w64; its tests run under wine.
+# The Windows console build, cross-compiled with mingw-w64: one static tvrnk.exe and its ZIP
+# package. Its tests run under wine: the unit tests; the dialogues beside the program built here
+# and on a pseudo-terminal; the package's contents.
 windows:
 	cmake -S . -B $(BUILD)-windows $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVRNK_WERROR=ON \
 	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake
 	cmake --build $(BUILD)-windows
+	cd $(BUILD)-windows && cpack -G ZIP >/dev/null && ls tvrnk-*-win64.zip
 
-test-windows: windows
+test-windows: deps windows build-unit
 	ctest --test-dir $(BUILD)-windows --output-on-failure --timeout 300 -j 4
+	TVRNK_WINDOWS_BINARY=$(CURDIR)/$(BUILD)-windows/tvrnk.exe $(BUILD)/tests/wine/wine_tests
+	scripts/check-package-windows $(BUILD)-windows
 	scripts/check-style-windows $(BUILD)-windows
 
 bench: deps

@@ -1,22 +1,19 @@
-// The program's entry: the POSIX platform, the console on it, the dialogue, and the one place
-// where the program's ends are caught and completed.
-#include <unistd.h>
-
+// The program's entry: the platform the build is for, the console on it, the dialogue, and the
+// one place where the program's ends are caught and completed.
 #include <new>
 
 #include "app/command_line.h"
 #include "console/console.h"
 #include "console/error_number.h"
 #include "console/termination.h"
-#include "platform/posix/memory_reserve.h"
-#include "platform/posix/posix_platform.h"
+#include "platform/system_platform.h"
 #include "registration/registration_dialogue.h"
 
 namespace {
 
 constexpr char kStartOutOfMemory[] = "\r\nOut of memory\r\n";
 
-int Run(PosixPlatform& platform) {
+int Run(SystemPlatform& platform) {
     Console console(platform.Screen(), platform.Keys(), platform.Streams(), platform.Files(),
                     platform.ThisProcess());
     try {
@@ -34,7 +31,7 @@ int Run(PosixPlatform& platform) {
 
 // Too little memory to start: reported without a place, nothing to close or put back.
 int StartOutOfMemory() {
-    [[maybe_unused]] auto written = write(1, kStartOutOfMemory, sizeof kStartOutOfMemory - 1);
+    WriteStartReport(kStartOutOfMemory);
     return static_cast<int>(ErrorNumber::OutOfMemory);
 }
 
@@ -50,7 +47,7 @@ int main(int argc, char* argv[]) {
         return StartOutOfMemory();
     }
     try {
-        PosixPlatform platform;
+        SystemPlatform platform;
         return Run(platform);
     } catch (const std::bad_alloc&) {
         return StartOutOfMemory();

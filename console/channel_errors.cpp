@@ -1,47 +1,42 @@
-// The errno table of the append channel.
+// The causes table of the append channel.
 #include "console/channel_errors.h"
-
-#include <cerrno>
 
 namespace {
 
-struct ErrnoRow {
-    int error;
+struct CauseRow {
+    FileError error;
     ErrorNumber number;
     ChannelStep step = ChannelStep::Any;
 };
 
-// The first row that fits wins.
-constexpr ErrnoRow kErrnoTable[] = {
+// The first row that fits wins. A failure of the disk itself takes the number of the first of
+// its causes in this order: a lock or sharing violation, write protection, a missing unit, a
+// write fault, a drive not ready, an unknown medium, anything else.
+constexpr CauseRow kCauseTable[] = {
     // Creating: no room for the new file's directory entry.
-    {ENOSPC, ErrorNumber::TooManyFiles, ChannelStep::Create},
-    {EDQUOT, ErrorNumber::TooManyFiles, ChannelStep::Create},
-    {ENOENT, ErrorNumber::PathNotFound},
-    {ENOTDIR, ErrorNumber::PathNotFound},
-    {EACCES, ErrorNumber::PathFileAccessError},
-    {EPERM, ErrorNumber::PathFileAccessError},
-    {EISDIR, ErrorNumber::PathFileAccessError},
-    {EMFILE, ErrorNumber::PathFileAccessError},
-    {ENFILE, ErrorNumber::PathFileAccessError},
+    {FileError::DiskFull, ErrorNumber::TooManyFiles, ChannelStep::Create},
+    {FileError::DirectoryFull, ErrorNumber::TooManyFiles},
+    {FileError::NotFound, ErrorNumber::PathNotFound},
+    {FileError::PathNotFound, ErrorNumber::PathNotFound},
+    {FileError::AccessDenied, ErrorNumber::PathFileAccessError},
+    {FileError::TooManyOpenFiles, ErrorNumber::PathFileAccessError},
     // Locked, in use by another program, or a write-protected disk.
-    {EWOULDBLOCK, ErrorNumber::PermissionDenied},
-    {EAGAIN, ErrorNumber::PermissionDenied},
-    {ETXTBSY, ErrorNumber::PermissionDenied},
-    {EROFS, ErrorNumber::PermissionDenied},
-    {ENOSPC, ErrorNumber::DiskFull},
-    {EDQUOT, ErrorNumber::DiskFull},
-    {EFBIG, ErrorNumber::DiskFull},
-    {EIO, ErrorNumber::DeviceIoError},
-    // The device behind the file is not there.
-    {ENXIO, ErrorNumber::DeviceUnavailable},
-    {ENODEV, ErrorNumber::DeviceUnavailable},
-    {ENOMEM, ErrorNumber::OutOfMemory},
+    {FileError::LockViolation, ErrorNumber::PermissionDenied},
+    {FileError::SharingViolation, ErrorNumber::PermissionDenied},
+    {FileError::WriteProtected, ErrorNumber::PermissionDenied},
+    {FileError::DeviceUnavailable, ErrorNumber::DeviceUnavailable},
+    {FileError::WriteFault, ErrorNumber::DeviceFault},
+    {FileError::NotReady, ErrorNumber::DiskNotReady},
+    {FileError::MediaError, ErrorNumber::DiskMediaError},
+    {FileError::DeviceIo, ErrorNumber::DeviceIoError},
+    {FileError::DiskFull, ErrorNumber::DiskFull},
+    {FileError::OutOfMemory, ErrorNumber::OutOfMemory},
 };
 
 }  // namespace
 
-ErrorNumber ChannelError(int error, ChannelStep step) {
-    for (const auto& row : kErrnoTable) {
+ErrorNumber ChannelError(FileError error, ChannelStep step) {
+    for (const auto& row : kCauseTable) {
         if (row.error == error && (row.step == ChannelStep::Any || row.step == step)) {
             return row.number;
         }
@@ -49,11 +44,9 @@ ErrorNumber ChannelError(int error, ChannelStep step) {
     return ErrorNumber::PathFileAccessError;
 }
 
-bool AccessRefused(int error) {
-    return error == EACCES || error == EPERM || error == EISDIR || error == EROFS ||
-           error == ETXTBSY;
+bool AccessRefused(FileError error) {
+    return error == FileError::AccessDenied || error == FileError::WriteProtected ||
+           error == FileError::SharingViolation;
 }
 
-bool LockUnsupported(int error) {
-    return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP;
-}
+bool LockUnsupported(FileError error) { return error == FileError::Unsupported; }

@@ -5,7 +5,6 @@
 #include "console/file_channel.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <new>
 #include <string_view>
 
@@ -21,14 +20,14 @@ constexpr char kEndOfFileMark = '\x1A';
 constexpr std::int64_t kTailLength = 128;
 constexpr int kMaxChannelNumber = 255;
 
-[[noreturn]] void Fail(int error, SourceSite where, ChannelStep step = ChannelStep::Any) {
+[[noreturn]] void Fail(FileError error, SourceSite where, ChannelStep step = ChannelStep::Any) {
     RunError(ChannelError(error, step), where);
 }
 
 // Opens path for reading and writing, creating it when absent.
 FileHandle OpenFile(FileSystem& files, const std::string& path, SourceSite where) {
     FileResult opened = files.Open(path, OpenMode::ReadWrite);
-    if (opened.error == ENOENT) {
+    if (opened.error == FileError::NotFound) {
         FileResult created = files.Create(path);
         if (!created.Ok()) {
             Fail(created.error, where, ChannelStep::Create);
@@ -65,8 +64,8 @@ FileHandle LockFile(FileSystem& files, const FileHandle& handle, SourceSite wher
 }
 
 // Finds the append point, the first end-of-file mark among the last 128 bytes or else the end,
-// keeps what lies from there on and positions the file there; the errno of a failure, or 0.
-int FindAppendPoint(FileSystem& files, int handle, PriorContent& prior) {
+// keeps what lies from there on and positions the file there; the cause of a failure, or None.
+FileError FindAppendPoint(FileSystem& files, int handle, PriorContent& prior) {
     FileResult end = files.SeekToEnd(handle);
     if (!end.Ok()) {
         return end.error;
@@ -96,7 +95,7 @@ int FindAppendPoint(FileSystem& files, int handle, PriorContent& prior) {
     prior.size = start + static_cast<std::int64_t>(got);
     prior.tail = tail.substr(mark);
     FileResult moved = files.Seek(handle, prior.appendPoint);
-    return moved.Ok() ? 0 : moved.error;
+    return moved.error;
 }
 
 // Writes bytes at position, continuing after a short write while the file takes more; whether
@@ -135,21 +134,22 @@ void RemoveChannel(Console& console, const FileChannel* channel) {
 }
 
 // Puts the file back, destroys the channel and reports the error.
-[[noreturn]] void FailChannel(Console& console, FileChannel& channel, int error, SourceSite where) {
+[[noreturn]] void FailChannel(Console& console, FileChannel& channel, FileError error,
+                              SourceSite where) {
     channel.GiveUp(console.files);
     RemoveChannel(console, &channel);
     Fail(error, where);
 }
 
 void PutByte(Console& console, FileChannel& channel, char byte, SourceSite where) {
-    if (int error = channel.Put(static_cast<std::uint8_t>(byte))) {
+    if (FileError error = channel.Put(static_cast<std::uint8_t>(byte)); error != FileError::None) {
         FailChannel(console, channel, error, where);
     }
 }
 
 void CloseEveryChannel(Console& console) {
     for (auto& channel : console.channels.open) {
-        if (channel->Close(console.files) != 0) {
+        if (channel->Close(console.files) != FileError::None) {
             channel->GiveUp(console.files);
         }
     }
@@ -167,12 +167,12 @@ FileChannel::FileChannel(std::uint8_t number, HeldEnds hold, FileHandle handle,
       lockHandle_(std::move(lockHandle)),
       prior_(std::move(prior)) {}
 
-int FileChannel::Put(std::uint8_t byte) {
+FileError FileChannel::Put(std::uint8_t byte) {
     if (bufferFill_ == kBufferSize) {
         try {
             keptBack_.append(buffer_.data(), bufferFill_);
         } catch (const std::bad_alloc&) {
-            return ENOMEM;
+            return FileError::OutOfMemory;
         }
         bufferFill_ = 0;
     }
@@ -182,21 +182,21 @@ int FileChannel::Put(std::uint8_t byte) {
     } else if (byte >= 0x20) {
         ++column_;
     }
-    return 0;
+    return FileError::None;
 }
 
-int FileChannel::WriteOutput(FileSystem& files) {
+FileError FileChannel::WriteOutput(FileSystem& files) {
     std::string_view output(buffer_.data(), bufferFill_);
     if (!keptBack_.empty()) {
         try {
             keptBack_.append(output);
         } catch (const std::bad_alloc&) {
-            return ENOMEM;
+            return FileError::OutOfMemory;
         }
         output = keptBack_;
     }
     if (output.empty()) {
-        return 0;
+        return FileError::None;
     }
     // The old tail behind the mark goes before the output comes, never after it, so that no
     // moment shows the new line followed by old bytes. The mark itself stays until the output
@@ -214,16 +214,17 @@ int FileChannel::WriteOutput(FileSystem& files) {
     }
     written_ = written.value;
     // Fewer bytes written than given: the disk is full.
-    return written_ < length ? ENOSPC : 0;
+    return written_ < length ? FileError::DiskFull : FileError::None;
 }
 
-int FileChannel::Close(FileSystem& files) {
-    if (int error = WriteOutput(files)) {
+FileError FileChannel::Close(FileSystem& files) {
+    if (FileError error = WriteOutput(files); error != FileError::None) {
         return error;
     }
     // "Done" is shown only for a line on stable storage. A special file that cannot be
-    // synchronised (EINVAL) has no storage to reach.
-    if (FileResult synced = files.Sync(handle_.Get()); !synced.Ok() && synced.error != EINVAL) {
+    // synchronised has no storage to reach.
+    if (FileResult synced = files.Sync(handle_.Get());
+        !synced.Ok() && synced.error != FileError::Invalid) {
         return synced.error;
     }
     if (FileResult closed = handle_.Close(); !closed.Ok()) {
@@ -231,7 +232,7 @@ int FileChannel::Close(FileSystem& files) {
     }
     // Nothing was written through the lock's handle, so releasing it cannot lose the line.
     lockHandle_.Close();
-    return 0;
+    return FileError::None;
 }
 
 // Each step is taken only when the one before it worked, and only the old file's bytes are
@@ -283,7 +284,7 @@ void OpenForAppend(Console& console, const Text& name, int number, SourceSite wh
     FileHandle handle = OpenFile(files, path, where);
     FileHandle lockHandle = LockFile(files, handle, where);
     PriorContent prior;
-    if (int error = FindAppendPoint(files, handle.Get(), prior)) {
+    if (FileError error = FindAppendPoint(files, handle.Get(), prior); error != FileError::None) {
         Fail(error, where);
     }
     try {
@@ -327,7 +328,7 @@ void CloseChannel(Console& console, int number, SourceSite where) {
     if (channel == nullptr) {
         return;
     }
-    if (int error = channel->Close(console.files)) {
+    if (FileError error = channel->Close(console.files); error != FileError::None) {
         FailChannel(console, *channel, error, where);
     }
     RemoveChannel(console, channel);

@@ -40,20 +40,20 @@ public:
     // Bytes of 20h and above written since the last carriage return, modulo 256.
     std::uint8_t Column() const { return column_; }
 
-    // Buffers one byte; ENOMEM when no memory is left to keep a full buffer back, else 0.
-    int Put(std::uint8_t byte);
+    // Buffers one byte; OutOfMemory when no memory is left to keep a full buffer back.
+    FileError Put(std::uint8_t byte);
 
     // Cuts off an old tail behind an end-of-file mark that the output will not cover, writes the
-    // output in one call, syncs and closes; the errno of the first failure, else 0. The channel
+    // output in one call, syncs and closes; the cause of the first failure, else None. The channel
     // is unusable afterwards.
-    int Close(FileSystem& files);
+    FileError Close(FileSystem& files);
 
     // Puts the file back to its prior bytes as far as the file system lets it, and closes every
     // handle still open; failures are ignored, there being nothing more to do about them.
     void GiveUp(FileSystem& files);
 
 private:
-    int WriteOutput(FileSystem& files);
+    FileError WriteOutput(FileSystem& files);
     bool PutBack(FileSystem& files);
 
     HeldEnds hold_;  // released last, once the handles are closed

@@ -1,5 +1,6 @@
 // The file system as the append channel uses it: files opened by path and used through small
-// integer handles. Every operation reports an errno value from <cerrno> instead of throwing.
+// integer handles. Every operation reports the cause of a refusal, named the same on every
+// system, instead of throwing.
 #pragma once
 
 #include <cstddef>
@@ -7,12 +8,35 @@
 #include <string>
 #include <string_view>
 
+// Why the system refused an operation. Each layer maps its own codes onto these.
+enum class FileError : std::uint8_t {
+    None,
+    NotFound,           // no file of that name
+    PathNotFound,       // a directory of the path is missing, or is not a directory
+    AccessDenied,       // the file refuses the access asked: read-only, a directory, no right
+    SharingViolation,   // another program has the file open in a way that excludes this open
+    LockViolation,      // another holder keeps the lock
+    WriteProtected,     // the medium takes no writes: a read-only file system, a protected disk
+    TooManyOpenFiles,   // no free handle
+    DiskFull,           // no room for more bytes
+    DirectoryFull,      // no room for a new directory entry
+    OutOfMemory,        // the system had no memory for the call
+    DeviceUnavailable,  // the drive or the device behind the file is not there
+    NotReady,           // the drive is not ready, for example with no disk in it
+    WriteFault,         // the device failed to write
+    MediaError,         // the disk's media type is not recognised
+    DeviceIo,           // any other failure of the device
+    Unsupported,        // the file system does not do this at all (locks on some network shares)
+    Invalid,            // the call does not apply to this file (syncing a special file)
+    Other,              // a cause without a name of its own
+};
+
 // The outcome of one operation: a value (a handle, a position, a byte count) or an error.
 struct FileResult {
     std::int64_t value = 0;
-    int error = 0;  // 0 on success, else an errno value such as ENOENT or ENOSPC
+    FileError error = FileError::None;
 
-    bool Ok() const { return error == 0; }
+    bool Ok() const { return error == FileError::None; }
 };
 
 enum class OpenMode {
@@ -55,7 +79,7 @@ public:
     virtual FileResult Sync(int handle) = 0;
 
     // Takes the advisory exclusive lock of the open file, waiting a few seconds at most while
-    // another holder has it (then EWOULDBLOCK); it binds only programs that ask for it too, and
+    // another holder has it (then LockViolation); it binds only programs that ask for it too, and
     // ends when the file's last handle closes.
     virtual FileResult Lock(int handle) = 0;
 

@@ -2,10 +2,8 @@
 // so that the failure can still be thrown and the program end in order, reporting it.
 #pragma once
 
-// Takes the reserve and makes a failed allocation give it back and throw std::bad_alloc; a
-// failure after that ends the process at once with "Out of memory" and status 7, the terminal
-// put back. False, with nothing installed, when not even the reserve can be had.
-bool ReserveMemoryForTheEnd();
+// ReserveMemoryForTheEnd, which takes the reserve, is the platform's.
+#include "platform/system_platform.h"
 
 // Whether an allocation has failed since the reserve was taken.
 bool MemoryRanOut();

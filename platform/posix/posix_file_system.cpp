@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <climits>
 
+#include "platform/posix/posix_file_error.h"
+
 namespace {
 
 // Runs call until a signal no longer interrupts it.
@@ -18,10 +20,10 @@ FileResult Retried(Call call) {
     for (;;) {
         auto value = call();
         if (value >= 0) {
-            return FileResult{static_cast<std::int64_t>(value), 0};
+            return FileResult{static_cast<std::int64_t>(value), FileError::None};
         }
         if (errno != EINTR) {
-            return FileResult{0, errno};
+            return FileResult{0, FileErrorFromErrno(errno)};
         }
     }
 }
@@ -44,7 +46,7 @@ FileResult PosixFileSystem::FullPath(const std::string& name, std::string& path)
     char directory[PATH_MAX];
     if (getcwd(directory, sizeof directory) == nullptr && errno != ENAMETOOLONG &&
         errno != ERANGE) {
-        return FileResult{0, errno};
+        return FileResult{0, FileErrorFromErrno(errno)};
     }
     path = name;
     return {};
@@ -60,7 +62,8 @@ FileResult PosixFileSystem::Create(const std::string& path) {
     FileResult created = Retried([&] {
         return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     });
-    if (created.error == EEXIST) {
+    // errno still holds the refusal of the open.
+    if (!created.Ok() && errno == EEXIST) {
         return {};
     }
     if (!created.Ok()) {
@@ -98,7 +101,7 @@ FileResult PosixFileSystem::Lock(int handle) {
     constexpr timespec kPause{0, static_cast<long>(kPauseMs) * 1'000'000};
     for (int waited = 0;; waited += kPauseMs) {
         FileResult locked = Retried([&] { return flock(handle, LOCK_EX | LOCK_NB); });
-        if (locked.error != EWOULDBLOCK || waited >= lockWaitMs_) {
+        if (locked.error != FileError::LockViolation || waited >= lockWaitMs_) {
             return locked;
         }
         nanosleep(&kPause, nullptr);
@@ -115,5 +118,5 @@ FileResult PosixFileSystem::Close(int handle) {
     if (close(handle) == 0 || errno == EINTR) {
         return {};
     }
-    return FileResult{0, errno};
+    return FileResult{0, FileErrorFromErrno(errno)};
 }

@@ -1,6 +1,4 @@
 // Assembling the POSIX platform: which device is the console, the screen and the keyboard.
-#include "platform/posix/posix_platform.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,6 +16,7 @@
 #include "platform/posix/raw_mode.h"
 #include "platform/posix/terminal_keyboard.h"
 #include "platform/posix/terminal_screen.h"
+#include "platform/system_platform.h"
 #include "platform/terminal/key_modes.h"
 #include "platform/terminal/memory_screen.h"
 #include "platform/terminal/terminal_traits.h"
@@ -66,7 +65,7 @@ CellEncoder::Options ScreenOptions(const TerminalCharset& charset) {
 
 }  // namespace
 
-struct PosixPlatform::Parts {
+struct SystemPlatform::Parts {
     Parts();
     ~Parts();
 
@@ -78,7 +77,7 @@ struct PosixPlatform::Parts {
     PosixProcess process;
 };
 
-PosixPlatform::Parts::Parts() {
+SystemPlatform::Parts::Parts() {
     OpenMissingStandardFds();
     InstallTerminalSignals();
     bool inputIsConsole = streams.InputIsConsole();
@@ -110,7 +109,7 @@ PosixPlatform::Parts::Parts() {
 }
 
 // Whatever end the console did not complete, the terminal is handed back here.
-PosixPlatform::Parts::~Parts() {
+SystemPlatform::Parts::~Parts() {
     RestoreTerminal();
     keyboard.reset();
     screen.reset();
@@ -119,10 +118,21 @@ PosixPlatform::Parts::~Parts() {
     }
 }
 
-PosixPlatform::PosixPlatform() : parts_(new Parts) {}
-PosixPlatform::~PosixPlatform() { delete parts_; }
-TextScreen& PosixPlatform::Screen() { return *parts_->screen; }
-Keyboard& PosixPlatform::Keys() { return *parts_->keyboard; }
-StdStreams& PosixPlatform::Streams() { return parts_->streams; }
-FileSystem& PosixPlatform::Files() { return parts_->files; }
-Process& PosixPlatform::ThisProcess() { return parts_->process; }
+SystemPlatform::SystemPlatform() : parts_(new Parts) {}
+SystemPlatform::~SystemPlatform() { delete parts_; }
+TextScreen& SystemPlatform::Screen() { return *parts_->screen; }
+Keyboard& SystemPlatform::Keys() { return *parts_->keyboard; }
+StdStreams& SystemPlatform::Streams() { return parts_->streams; }
+FileSystem& SystemPlatform::Files() { return parts_->files; }
+Process& SystemPlatform::ThisProcess() { return parts_->process; }
+
+void WriteStartReport(std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno != EINTR) {
+            return;
+        }
+    }
+}

@@ -1,64 +1,68 @@
-// Windows system error codes as errno values, from one table.
+// Windows system error codes as file system causes, from one table.
 #include "platform/windows/windows_error.h"
 
 #include <windows.h>
-
-#include <cerrno>
 
 namespace {
 
 struct ErrorRow {
     DWORD windowsError;
-    int errnoValue;
+    FileError error;
 };
 
 constexpr ErrorRow kErrorTable[] = {
-    {ERROR_FILE_NOT_FOUND, ENOENT},
-    {ERROR_PATH_NOT_FOUND, ENOENT},
-    {ERROR_INVALID_DRIVE, ENOENT},
-    {ERROR_BAD_NETPATH, ENOENT},
-    {ERROR_BAD_NET_NAME, ENOENT},
-    {ERROR_ACCESS_DENIED, EACCES},
-    {ERROR_CURRENT_DIRECTORY, EACCES},
-    {ERROR_NETWORK_ACCESS_DENIED, EACCES},
-    {ERROR_TOO_MANY_OPEN_FILES, EMFILE},
-    {ERROR_INVALID_HANDLE, EBADF},
-    {ERROR_NOT_ENOUGH_MEMORY, ENOMEM},
-    {ERROR_OUTOFMEMORY, ENOMEM},
-    {ERROR_FILE_EXISTS, EEXIST},
-    {ERROR_ALREADY_EXISTS, EEXIST},
+    {ERROR_FILE_NOT_FOUND, FileError::NotFound},
+    {ERROR_PATH_NOT_FOUND, FileError::PathNotFound},
+    {ERROR_INVALID_DRIVE, FileError::PathNotFound},
+    {ERROR_BAD_NETPATH, FileError::PathNotFound},
+    {ERROR_BAD_NET_NAME, FileError::PathNotFound},
+    {ERROR_ACCESS_DENIED, FileError::AccessDenied},
+    {ERROR_CURRENT_DIRECTORY, FileError::AccessDenied},
+    {ERROR_NETWORK_ACCESS_DENIED, FileError::AccessDenied},
+    {ERROR_TOO_MANY_OPEN_FILES, FileError::TooManyOpenFiles},
+    {ERROR_NOT_ENOUGH_MEMORY, FileError::OutOfMemory},
+    {ERROR_OUTOFMEMORY, FileError::OutOfMemory},
     // Opened by another program that shares it not, or a region locked by another program.
-    {ERROR_SHARING_VIOLATION, ETXTBSY},
-    {ERROR_LOCK_VIOLATION, EWOULDBLOCK},
-    {ERROR_WRITE_PROTECT, EROFS},
-    {ERROR_DISK_FULL, ENOSPC},
-    {ERROR_HANDLE_DISK_FULL, ENOSPC},
-    {ERROR_NOT_ENOUGH_QUOTA, ENOSPC},
-    {ERROR_FILE_TOO_LARGE, EFBIG},
-    {ERROR_CRC, EIO},
-    {ERROR_SEEK, EIO},
-    {ERROR_SECTOR_NOT_FOUND, EIO},
-    {ERROR_WRITE_FAULT, EIO},
-    {ERROR_READ_FAULT, EIO},
-    {ERROR_GEN_FAILURE, EIO},
-    {ERROR_IO_DEVICE, EIO},
-    // The device behind the file is not there or not ready.
-    {ERROR_NOT_READY, ENXIO},
-    {ERROR_DEV_NOT_EXIST, ENXIO},
-    {ERROR_NETNAME_DELETED, ENXIO},
+    {ERROR_SHARING_VIOLATION, FileError::SharingViolation},
+    {ERROR_LOCK_VIOLATION, FileError::LockViolation},
+    {ERROR_DISK_FULL, FileError::DiskFull},
+    {ERROR_HANDLE_DISK_FULL, FileError::DiskFull},
+    {ERROR_NOT_ENOUGH_QUOTA, FileError::DiskFull},
+    {ERROR_FILE_TOO_LARGE, FileError::DiskFull},
+    // The directory has no room for another entry.
+    {ERROR_CANNOT_MAKE, FileError::DirectoryFull},
+    // The critical errors of the disk, in the order of the DOS codes 13h to 1Fh.
+    {ERROR_WRITE_PROTECT, FileError::WriteProtected},
+    {ERROR_BAD_UNIT, FileError::DeviceUnavailable},
+    {ERROR_NOT_READY, FileError::NotReady},
+    {ERROR_BAD_COMMAND, FileError::DeviceIo},
+    {ERROR_CRC, FileError::DeviceIo},
+    {ERROR_BAD_LENGTH, FileError::DeviceIo},
+    {ERROR_SEEK, FileError::DeviceIo},
+    {ERROR_NOT_DOS_DISK, FileError::MediaError},
+    {ERROR_SECTOR_NOT_FOUND, FileError::DeviceIo},
+    {ERROR_WRITE_FAULT, FileError::WriteFault},
+    {ERROR_READ_FAULT, FileError::DeviceIo},
+    {ERROR_GEN_FAILURE, FileError::DeviceIo},
+    // Their successors of later systems.
+    {ERROR_NO_MEDIA_IN_DRIVE, FileError::NotReady},
+    {ERROR_UNRECOGNIZED_MEDIA, FileError::MediaError},
+    {ERROR_IO_DEVICE, FileError::DeviceIo},
+    {ERROR_DEV_NOT_EXIST, FileError::DeviceUnavailable},
+    {ERROR_NETNAME_DELETED, FileError::DeviceUnavailable},
     // A file system that keeps no byte-range locks.
-    {ERROR_NOT_SUPPORTED, ENOTSUP},
-    {ERROR_INVALID_FUNCTION, ENOTSUP},
-    {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
+    {ERROR_NOT_SUPPORTED, FileError::Unsupported},
+    {ERROR_INVALID_FUNCTION, FileError::Unsupported},
+    {ERROR_INVALID_PARAMETER, FileError::Invalid},
 };
 
 }  // namespace
 
-int ErrnoFromWindowsError(std::uint32_t error) {
+FileError FileErrorFromWindowsError(std::uint32_t error) {
     for (const auto& row : kErrorTable) {
         if (row.windowsError == error) {
-            return row.errnoValue;
+            return row.error;
         }
     }
-    return EINVAL;
+    return FileError::Other;
 }

@@ -1,8 +1,10 @@
-// The Windows system error codes the file system meets, as the errno values that the file system
+// The Windows system error codes the file system meets, as the causes that the file system
 // interface reports.
 #pragma once
 
 #include <cstdint>
 
-// The errno value for a code from GetLastError(); EINVAL for a code without a closer one.
-int ErrnoFromWindowsError(std::uint32_t error);
+#include "platform/file_system.h"
+
+// The cause for a code from GetLastError(); Other for a code without a closer one.
+FileError FileErrorFromWindowsError(std::uint32_t error);

@@ -19,9 +19,9 @@ HANDLE ToHandle(int handle) { return reinterpret_cast<HANDLE>(static_cast<std::i
 
 int ToInt(HANDLE handle) { return static_cast<int>(reinterpret_cast<std::intptr_t>(handle)); }
 
-FileResult LastError() { return FileResult{0, ErrnoFromWindowsError(GetLastError())}; }
+FileResult LastError() { return FileResult{0, FileErrorFromWindowsError(GetLastError())}; }
 
-FileResult Done(BOOL ok, std::int64_t value = 0) { return ok ? FileResult{value, 0} : LastError(); }
+FileResult Done(BOOL ok, std::int64_t value = 0) { return ok ? FileResult{value} : LastError(); }
 
 FileResult MovePointer(HANDLE handle, std::int64_t distance, DWORD from) {
     LARGE_INTEGER move{};
@@ -60,7 +60,7 @@ FileResult WindowsFileSystem::Open(const std::string& path, OpenMode mode) {
     if (handle == INVALID_HANDLE_VALUE) {
         return LastError();
     }
-    return FileResult{ToInt(handle), 0};
+    return FileResult{ToInt(handle)};
 }
 
 FileResult WindowsFileSystem::Create(const std::string& path) {
@@ -71,7 +71,7 @@ FileResult WindowsFileSystem::Create(const std::string& path) {
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
             return {};
         }
-        return FileResult{0, ErrnoFromWindowsError(error)};
+        return FileResult{0, FileErrorFromWindowsError(error)};
     }
     return Close(ToInt(handle));
 }
@@ -97,7 +97,7 @@ FileResult WindowsFileSystem::Write(int handle, std::string_view bytes) {
     BOOL ok = WriteFile(ToHandle(handle), bytes.data(), given, &count, nullptr);
     // A write that the full disk cut short reports what it wrote; the next one the error.
     if (!ok && count > 0) {
-        return FileResult{count, 0};
+        return FileResult{count};
     }
     return Done(ok, count);
 }
@@ -130,7 +130,7 @@ FileResult WindowsFileSystem::Lock(int handle) {
         BOOL ok = LockFileEx(ToHandle(handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY,
                              0, 1, 0, &region);
         FileResult locked = Done(ok);
-        if (locked.error != EWOULDBLOCK || waited >= lockWaitMs_) {
+        if (locked.error != FileError::LockViolation || waited >= lockWaitMs_) {
             return locked;
         }
         Sleep(kPauseMs);

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -204,7 +203,7 @@ TEST(OpenForAppend, FaultsLeaveTheFileAsItWas) {
     const std::string old = "Ann,C:\\A.HLO\r\n";
     const std::string marked = old + "\x1A" + std::string(30, 't');
     const std::string longText(600, 'n');
-    auto fail = [](Call call, int error, int skip = 0) {
+    auto fail = [](Call call, FileError error, int skip = 0) {
         return [=](FakeFileSystem& f) { f.faults.push_back({call, error, skip}); };
     };
     const Case kCases[] = {
@@ -215,44 +214,57 @@ TEST(OpenForAppend, FaultsLeaveTheFileAsItWas) {
          "Path/File access error"},
         {"write-only file", old, [](FakeFileSystem& f) { f.writeOnly.insert(kPath); }, kLine, 75,
          "Path/File access error"},
-        {"no free handle", old, fail(Call::Open, EMFILE), kLine, 75, "Path/File access error"},
+        {"no free handle", old, fail(Call::Open, FileError::TooManyOpenFiles), kLine, 75,
+         "Path/File access error"},
         {"write-protected disk", old,
          [](FakeFileSystem& f) {
-             f.faults.push_back({Call::Open, EROFS});
-             f.faults.push_back({Call::Open, EROFS, 1});
+             f.faults.push_back({Call::Open, FileError::WriteProtected});
+             f.faults.push_back({Call::Open, FileError::WriteProtected, 1});
          },
          kLine, 70, "Permission denied"},
         {"lock held elsewhere", old, [](FakeFileSystem& f) { f.lockedElsewhere.insert(kPath); },
          kLine, 70, "Permission denied"},
-        {"no memory", old, fail(Call::Open, ENOMEM), kLine, 7, "Out of memory"},
+        {"no memory", old, fail(Call::Open, FileError::OutOfMemory), kLine, 7, "Out of memory"},
+        {"in use by another program", old,
+         [](FakeFileSystem& f) {
+             f.faults.push_back({Call::Open, FileError::SharingViolation});
+             f.faults.push_back({Call::Open, FileError::SharingViolation, 1});
+         },
+         kLine, 70, "Permission denied"},
+        {"drive not ready", old, fail(Call::Open, FileError::NotReady), kLine, 71,
+         "Disk not ready"},
+        {"write fault", old, fail(Call::Write, FileError::WriteFault), kLine, 25, "Device fault"},
         {"current directory unknown", old,
-         [](FakeFileSystem& f) { f.currentDirectoryError = ENOENT; }, kLine, 68,
+         [](FakeFileSystem& f) { f.currentDirectoryError = FileError::NotFound; }, kLine, 68,
          "Device unavailable"},
         {"directory missing", std::nullopt, [](FakeFileSystem& f) { f.directories.erase("/bbs"); },
          kLine, 76, "Path not found"},
-        {"no room for a new entry", std::nullopt, fail(Call::Create, ENOSPC), kLine, 67,
-         "Too many files"},
-        {"creating refused", std::nullopt, fail(Call::Create, EACCES), kLine, 75,
+        {"no room for a new entry", std::nullopt, fail(Call::Create, FileError::DiskFull), kLine,
+         67, "Too many files"},
+        {"creating refused", std::nullopt, fail(Call::Create, FileError::AccessDenied), kLine, 75,
          "Path/File access error"},
-        {"tail unreadable", old, fail(Call::Read, EIO), kLine, 57, "Device I/O error"},
+        {"tail unreadable", old, fail(Call::Read, FileError::DeviceIo), kLine, 57,
+         "Device I/O error"},
         {"disk full part way", old, [](FakeFileSystem& f) { f.spaceLeft = 5; }, kLine, 61,
          "Disk full"},
         {"disk full at once", old, [](FakeFileSystem& f) { f.spaceLeft = 0; }, kLine, 61,
          "Disk full"},
         {"disk full over an old tail", marked, [](FakeFileSystem& f) { f.spaceLeft = 0; }, longText,
          61, "Disk full"},
-        {"file too large", old, fail(Call::Write, EFBIG), kLine, 61, "Disk full"},
-        {"write fails", old, fail(Call::Write, EIO), kLine, 57, "Device I/O error"},
+        {"file too large", old, fail(Call::Write, FileError::DiskFull), kLine, 61, "Disk full"},
+        {"write fails", old, fail(Call::Write, FileError::DeviceIo), kLine, 57, "Device I/O error"},
         {"long line does not fit", marked, [](FakeFileSystem& f) { f.spaceLeft = 520; }, longText,
          61, "Disk full"},
-        {"long line write fails after the cut", marked, fail(Call::Write, EIO), longText, 57,
+        {"long line write fails after the cut", marked, fail(Call::Write, FileError::DeviceIo),
+         longText, 57, "Device I/O error"},
+        {"cutting the old tail fails", marked, fail(Call::Truncate, FileError::DeviceIo), kLine, 57,
          "Device I/O error"},
-        {"cutting the old tail fails", marked, fail(Call::Truncate, EIO), kLine, 57,
+        {"sync fails after a mark", old + "\x1A", fail(Call::Sync, FileError::DeviceIo), kLine, 57,
          "Device I/O error"},
-        {"sync fails after a mark", old + "\x1A", fail(Call::Sync, EIO), kLine, 57,
+        {"sync fails", marked, fail(Call::Sync, FileError::DeviceIo), longText, 57,
          "Device I/O error"},
-        {"sync fails", marked, fail(Call::Sync, EIO), longText, 57, "Device I/O error"},
-        {"close fails", marked, fail(Call::Close, EIO), longText, 57, "Device I/O error"},
+        {"close fails", marked, fail(Call::Close, FileError::DeviceIo), longText, 57,
+         "Device I/O error"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -288,33 +300,33 @@ TEST(CloseChannel, RefusedPutBackStopsWhereItWasRefused) {
         // stays, with nothing behind it.
         {"tail not rewritten",
          old + mark + longTail,
-         {{Call::Write, EIO}, {Call::Write, EIO, 1}},
+         {{Call::Write, FileError::DeviceIo}, {Call::Write, FileError::DeviceIo, 1}},
          std::nullopt,
          old + mark,
          57},
         // The line was written but not synced, and the cut that would take it out is refused.
         {"line not cut off",
          old,
-         {{Call::Sync, EIO}, {Call::Truncate, EIO}},
+         {{Call::Sync, FileError::DeviceIo}, {Call::Truncate, FileError::DeviceIo}},
          std::nullopt,
          old + line,
          57},
         {"line after a mark not cut off",
          old + mark,
-         {{Call::Sync, EIO}, {Call::Truncate, EIO}},
+         {{Call::Sync, FileError::DeviceIo}, {Call::Truncate, FileError::DeviceIo}},
          std::nullopt,
          old + line,
          57},
         {"line not closed, not cut off",
          old,
-         {{Call::Close, EIO}, {Call::Truncate, EIO}},
+         {{Call::Close, FileError::DeviceIo}, {Call::Truncate, FileError::DeviceIo}},
          std::nullopt,
          old + line,
          57},
         // The line is cut off, and the mark refuses to come back: the old text as it was read.
         {"mark not rewritten",
          old + mark + "tt",
-         {{Call::Sync, EIO}, {Call::Write, EIO, 1}},
+         {{Call::Sync, FileError::DeviceIo}, {Call::Write, FileError::DeviceIo, 1}},
          std::nullopt,
          old,
          57},
@@ -322,7 +334,7 @@ TEST(CloseChannel, RefusedPutBackStopsWhereItWasRefused) {
         // of a line, which only a second refusal of the disk can leave.
         {"part of the line not cut off",
          old,
-         {{Call::Truncate, EIO}},
+         {{Call::Truncate, FileError::DeviceIo}},
          5,
          old + line.substr(0, 5),
          61},

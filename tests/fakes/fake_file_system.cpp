@@ -2,11 +2,10 @@
 #include "fakes/fake_file_system.h"
 
 #include <algorithm>
-#include <cerrno>
 
 FakeFileSystem::FakeFileSystem() { directories.insert(currentDirectory); }
 
-int FakeFileSystem::Injected(Call call) {
+FileError FakeFileSystem::Injected(Call call) {
     if (endsHeld != nullptr && *endsHeld == 0) {
         ++unheldCalls;
     }
@@ -16,7 +15,7 @@ int FakeFileSystem::Injected(Call call) {
             return fault.error;
         }
     }
-    return 0;
+    return FileError::None;
 }
 
 FakeFileSystem::OpenFile* FakeFileSystem::Find(int handle) {
@@ -33,7 +32,7 @@ FileResult FakeFileSystem::FullPath(const std::string& name, std::string& path) 
     if (endsHeld != nullptr && *endsHeld == 0) {
         ++unheldCalls;
     }
-    if (currentDirectoryError != 0) {
+    if (currentDirectoryError != FileError::None) {
         return FileResult{0, currentDirectoryError};
     }
     path = currentDirectory + "/" + name;
@@ -41,30 +40,30 @@ FileResult FakeFileSystem::FullPath(const std::string& name, std::string& path) 
 }
 
 FileResult FakeFileSystem::Open(const std::string& path, OpenMode mode) {
-    if (int error = Injected(Call::Open)) {
+    if (FileError error = Injected(Call::Open); error != FileError::None) {
         return FileResult{0, error};
     }
     if (directories.count(path) != 0) {
-        return FileResult{0, EISDIR};
+        return FileResult{0, FileError::AccessDenied};
     }
     auto it = files_.find(path);
     if (it == files_.end() || !ParentExists(path)) {
-        return FileResult{0, ENOENT};
+        return FileResult{0, FileError::NotFound};
     }
     if (readOnly.count(path) != 0 || (mode == OpenMode::ReadWrite && writeOnly.count(path))) {
-        return FileResult{0, EACCES};
+        return FileResult{0, FileError::AccessDenied};
     }
     int handle = nextHandle_++;
     handles_[handle] = std::make_shared<OpenFile>(OpenFile{it->second, path, 0});
-    return FileResult{handle, 0};
+    return FileResult{handle};
 }
 
 FileResult FakeFileSystem::Create(const std::string& path) {
-    if (int error = Injected(Call::Create)) {
+    if (FileError error = Injected(Call::Create); error != FileError::None) {
         return FileResult{0, error};
     }
     if (!ParentExists(path)) {
-        return FileResult{0, ENOENT};
+        return FileResult{0, FileError::NotFound};
     }
     files_.emplace(path, std::make_shared<File>());
     return {};
@@ -73,13 +72,13 @@ FileResult FakeFileSystem::Create(const std::string& path) {
 FileResult FakeFileSystem::Seek(int handle, std::int64_t position) {
     OpenFile* open = Find(handle);
     if (open == nullptr) {
-        return FileResult{0, EBADF};
+        return FileResult{0, FileError::Other};
     }
-    if (int error = Injected(Call::Seek)) {
+    if (FileError error = Injected(Call::Seek); error != FileError::None) {
         return FileResult{0, error};
     }
     open->position = position;
-    return FileResult{position, 0};
+    return FileResult{position};
 }
 
 FileResult FakeFileSystem::SeekToEnd(int handle) {
@@ -90,24 +89,24 @@ FileResult FakeFileSystem::SeekToEnd(int handle) {
 FileResult FakeFileSystem::Read(int handle, char* data, std::size_t size) {
     OpenFile* open = Find(handle);
     if (open == nullptr || writeOnly.count(open->path) != 0) {
-        return FileResult{0, EBADF};
+        return FileResult{0, FileError::Other};
     }
-    if (int error = Injected(Call::Read)) {
+    if (FileError error = Injected(Call::Read); error != FileError::None) {
         return FileResult{0, error};
     }
     const std::string& bytes = open->file->bytes;
     auto start = std::min(static_cast<std::size_t>(open->position), bytes.size());
     std::size_t count = bytes.copy(data, size, start);
     open->position += static_cast<std::int64_t>(count);
-    return FileResult{static_cast<std::int64_t>(count), 0};
+    return FileResult{static_cast<std::int64_t>(count)};
 }
 
 FileResult FakeFileSystem::Write(int handle, std::string_view bytes) {
     OpenFile* open = Find(handle);
     if (open == nullptr) {
-        return FileResult{0, EBADF};
+        return FileResult{0, FileError::Other};
     }
-    if (int error = Injected(Call::Write)) {
+    if (FileError error = Injected(Call::Write); error != FileError::None) {
         return FileResult{0, error};
     }
     std::string& content = open->file->bytes;
@@ -118,7 +117,7 @@ FileResult FakeFileSystem::Write(int handle, std::string_view bytes) {
         auto limit = content.size() + static_cast<std::size_t>(*spaceLeft);
         count = position >= limit ? 0 : std::min(count, limit - position);
         if (count == 0 && !bytes.empty()) {
-            return FileResult{0, ENOSPC};
+            return FileResult{0, FileError::DiskFull};
         }
     }
     if (content.size() < position + count) {
@@ -130,15 +129,15 @@ FileResult FakeFileSystem::Write(int handle, std::string_view bytes) {
     content.replace(position, count, bytes.substr(0, count));
     open->position += static_cast<std::int64_t>(count);
     writeSizes.push_back(count);
-    return FileResult{static_cast<std::int64_t>(count), 0};
+    return FileResult{static_cast<std::int64_t>(count)};
 }
 
 FileResult FakeFileSystem::Truncate(int handle, std::int64_t size) {
     OpenFile* open = Find(handle);
     if (open == nullptr) {
-        return FileResult{0, EBADF};
+        return FileResult{0, FileError::Other};
     }
-    if (int error = Injected(Call::Truncate)) {
+    if (FileError error = Injected(Call::Truncate); error != FileError::None) {
         return FileResult{0, error};
     }
     std::string& content = open->file->bytes;
@@ -151,9 +150,9 @@ FileResult FakeFileSystem::Truncate(int handle, std::int64_t size) {
 
 FileResult FakeFileSystem::Sync(int handle) {
     if (Find(handle) == nullptr) {
-        return FileResult{0, EBADF};
+        return FileResult{0, FileError::Other};
     }
-    if (int error = Injected(Call::Sync)) {
+    if (FileError error = Injected(Call::Sync); error != FileError::None) {
         return FileResult{0, error};
     }
     ++syncs;
@@ -163,14 +162,14 @@ FileResult FakeFileSystem::Sync(int handle) {
 FileResult FakeFileSystem::Lock(int handle) {
     OpenFile* open = Find(handle);
     if (open == nullptr) {
-        return FileResult{0, EBADF};
+        return FileResult{0, FileError::Other};
     }
-    if (int error = Injected(Call::Lock)) {
+    if (FileError error = Injected(Call::Lock); error != FileError::None) {
         return FileResult{0, error};
     }
     // A single thread cannot wait for another holder: the fake reports the conflict instead.
     if (lockedElsewhere.count(open->path) != 0) {
-        return FileResult{0, EWOULDBLOCK};
+        return FileResult{0, FileError::LockViolation};
     }
     return {};
 }
@@ -178,21 +177,21 @@ FileResult FakeFileSystem::Lock(int handle) {
 FileResult FakeFileSystem::Duplicate(int handle) {
     auto it = handles_.find(handle);
     if (it == handles_.end()) {
-        return FileResult{0, EBADF};
+        return FileResult{0, FileError::Other};
     }
-    if (int error = Injected(Call::Duplicate)) {
+    if (FileError error = Injected(Call::Duplicate); error != FileError::None) {
         return FileResult{0, error};
     }
     int copy = nextHandle_++;
     handles_[copy] = it->second;
-    return FileResult{copy, 0};
+    return FileResult{copy};
 }
 
 FileResult FakeFileSystem::Close(int handle) {
     if (handles_.erase(handle) == 0) {
-        return FileResult{0, EBADF};
+        return FileResult{0, FileError::Other};
     }
-    if (int error = Injected(Call::Close)) {
+    if (FileError error = Injected(Call::Close); error != FileError::None) {
         return FileResult{0, error};
     }
     return {};

@@ -20,7 +20,7 @@ public:
     // calls of that kind succeeded. The calls after it succeed again.
     struct Fault {
         Call call;
-        int error;
+        FileError error;
         int skip = 0;
     };
 
@@ -47,8 +47,8 @@ public:
     int OpenHandles() const { return static_cast<int>(handles_.size()); }
 
     std::string currentDirectory = "/bbs";
-    int currentDirectoryError = 0;          // FullPath fails with this when it is not 0
-    std::set<std::string> directories;      // a path here is a directory, never a file
+    FileError currentDirectoryError = FileError::None;  // FullPath fails with this when set
+    std::set<std::string> directories;                  // a path here is a directory, never a file
     std::set<std::string> readOnly;         // files that refuse being opened for writing
     std::set<std::string> writeOnly;        // files that refuse reading
     std::set<std::string> lockedElsewhere;  // files whose lock another program holds
@@ -71,8 +71,8 @@ private:
         std::int64_t position = 0;
     };
 
-    // The error of the fault ordered for this call, or 0.
-    int Injected(Call call);
+    // The error of the fault ordered for this call, or None.
+    FileError Injected(Call call);
     OpenFile* Find(int handle);
     bool ParentExists(const std::string& path) const;
 

@@ -8,7 +8,6 @@
 //   1: n for the room; for the failing call: the call (n % 10) and its error (n / 10 % 6)
 //   2: for the failing call: how many calls of its kind succeed before it (n % 4)
 //   3-4: the line's length, little-endian, modulo 1100
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -33,7 +32,9 @@ void Check(bool holds, const char* what) {
 
 constexpr std::size_t kOptionBytes = 5;
 constexpr std::size_t kMaxLine = 1100;
-constexpr int kErrors[] = {EIO, ENOSPC, EACCES, EINVAL, EWOULDBLOCK, ENOLCK};
+constexpr FileError kErrors[] = {FileError::DeviceIo,      FileError::DiskFull,
+                                 FileError::AccessDenied,  FileError::Invalid,
+                                 FileError::LockViolation, FileError::Unsupported};
 const std::string kPath = "/bbs/POINTS.CTL";
 
 std::string Expected(const std::string& old, const std::string& line) {

@@ -74,12 +74,13 @@ int ColourIndex(const VTermColor& colour) {
             setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
         }
     }
-    std::vector<char*> argv{const_cast<char*>(TVRNK_BINARY)};
+    const char* program = options.program.empty() ? TVRNK_BINARY : options.program.c_str();
+    std::vector<char*> argv{const_cast<char*>(program)};
     for (const auto& argument : options.arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
-    execv(TVRNK_BINARY, argv.data());
+    execv(program, argv.data());
     _exit(127);
 }
 

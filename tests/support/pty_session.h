@@ -24,7 +24,10 @@ public:
         std::string outputFile;  // when set, its standard output goes to this file
         int rows = 25;
         int columns = 80;
-        bool hangupIgnored = false;            // started with SIGHUP ignored, as nohup does
+        bool hangupIgnored = false;  // started with SIGHUP ignored, as nohup does
+        // The program run, when not the one built here: a runner such as scripts/wine-run,
+        // given the program it runs as its first argument.
+        std::string program{};
         std::vector<std::string> arguments{};  // passed after the program's name
         // Set in the program's environment after the defaults, each NAME=value; a NAME alone
         // is removed.

@@ -1,38 +1,45 @@
-// The Windows errors that no test on this machine can bring about, as the errno values the
-// append channel turns into its error numbers.
+// The Windows errors that no test on this machine can bring about, as the causes the append
+// channel turns into its error numbers.
 #include "platform/windows/windows_error.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cerrno>
-
 namespace {
 
-TEST(ErrnoFromWindowsError, GivesEachCauseItsErrno) {
+TEST(FileErrorFromWindowsError, GivesEachCodeItsCause) {
     struct Case {
         DWORD error;
-        int expected;
+        FileError expected;
     };
     constexpr Case kCases[] = {
-        {ERROR_DISK_FULL, ENOSPC},
-        {ERROR_HANDLE_DISK_FULL, ENOSPC},
-        {ERROR_NOT_ENOUGH_QUOTA, ENOSPC},
-        {ERROR_WRITE_PROTECT, EROFS},
-        {ERROR_NOT_READY, ENXIO},
-        {ERROR_CRC, EIO},
-        {ERROR_SECTOR_NOT_FOUND, EIO},
-        {ERROR_TOO_MANY_OPEN_FILES, EMFILE},
-        {ERROR_NOT_ENOUGH_MEMORY, ENOMEM},
-        {ERROR_NOT_SUPPORTED, ENOTSUP},
-        {ERROR_SHARING_VIOLATION, ETXTBSY},
-        {ERROR_LOCK_VIOLATION, EWOULDBLOCK},
-        {ERROR_BAD_NETPATH, ENOENT},
-        {ERROR_INVALID_NAME, EINVAL},
-        {0xFFFF, EINVAL},
+        {ERROR_FILE_NOT_FOUND, FileError::NotFound},
+        {ERROR_PATH_NOT_FOUND, FileError::PathNotFound},
+        {ERROR_BAD_NETPATH, FileError::PathNotFound},
+        {ERROR_DISK_FULL, FileError::DiskFull},
+        {ERROR_HANDLE_DISK_FULL, FileError::DiskFull},
+        {ERROR_NOT_ENOUGH_QUOTA, FileError::DiskFull},
+        {ERROR_CANNOT_MAKE, FileError::DirectoryFull},
+        {ERROR_WRITE_PROTECT, FileError::WriteProtected},
+        {ERROR_BAD_UNIT, FileError::DeviceUnavailable},
+        {ERROR_NOT_READY, FileError::NotReady},
+        {ERROR_NO_MEDIA_IN_DRIVE, FileError::NotReady},
+        {ERROR_WRITE_FAULT, FileError::WriteFault},
+        {ERROR_NOT_DOS_DISK, FileError::MediaError},
+        {ERROR_UNRECOGNIZED_MEDIA, FileError::MediaError},
+        {ERROR_CRC, FileError::DeviceIo},
+        {ERROR_SECTOR_NOT_FOUND, FileError::DeviceIo},
+        {ERROR_GEN_FAILURE, FileError::DeviceIo},
+        {ERROR_TOO_MANY_OPEN_FILES, FileError::TooManyOpenFiles},
+        {ERROR_NOT_ENOUGH_MEMORY, FileError::OutOfMemory},
+        {ERROR_NOT_SUPPORTED, FileError::Unsupported},
+        {ERROR_SHARING_VIOLATION, FileError::SharingViolation},
+        {ERROR_LOCK_VIOLATION, FileError::LockViolation},
+        {ERROR_INVALID_NAME, FileError::Other},
+        {0xFFFF, FileError::Other},
     };
     for (const auto& c : kCases) {
-        EXPECT_EQ(ErrnoFromWindowsError(c.error), c.expected) << "error " << c.error;
+        EXPECT_EQ(FileErrorFromWindowsError(c.error), c.expected) << "error " << c.error;
     }
 }
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -32,7 +31,7 @@ protected:
     int OpenWith(const std::string& name, std::string_view content) {
         EXPECT_TRUE(files_.Create(name).Ok());
         FileResult opened = files_.Open(name, OpenMode::ReadWrite);
-        EXPECT_TRUE(opened.Ok()) << opened.error;
+        EXPECT_TRUE(opened.Ok()) << static_cast<int>(opened.error);
         auto handle = static_cast<int>(opened.value);
         EXPECT_EQ(files_.Write(handle, content).value, static_cast<std::int64_t>(content.size()));
         return handle;
@@ -42,7 +41,7 @@ protected:
         EXPECT_TRUE(files_.Seek(handle, 0).Ok());
         std::string content(64, '\0');
         FileResult read = files_.Read(handle, content.data(), content.size());
-        EXPECT_TRUE(read.Ok()) << read.error;
+        EXPECT_TRUE(read.Ok()) << static_cast<int>(read.error);
         content.resize(static_cast<std::size_t>(read.value));
         return content;
     }
@@ -70,14 +69,14 @@ TEST_F(WindowsFileSystemTest, CreatesOnceThenReadsWritesSeeksCutsAndSyncs) {
     EXPECT_TRUE(atEnd.Ok());
     EXPECT_EQ(atEnd.value, 0);
     EXPECT_TRUE(files_.Close(handle).Ok());
-    EXPECT_EQ(files_.Close(handle).error, EBADF);
+    EXPECT_EQ(files_.Close(handle).error, FileError::Other);
 }
 
 TEST_F(WindowsFileSystemTest, DuplicateSharesThePositionAndKeepsTheLockAfterTheFirstCloses) {
     int handle = OpenWith("POINTS.CTL", "0123456789");
     ASSERT_TRUE(files_.Lock(handle).Ok());
     FileResult copy = files_.Duplicate(handle);
-    ASSERT_TRUE(copy.Ok()) << copy.error;
+    ASSERT_TRUE(copy.Ok()) << static_cast<int>(copy.error);
     auto second = static_cast<int>(copy.value);
 
     ASSERT_TRUE(files_.Seek(second, 7).Ok());
@@ -89,7 +88,7 @@ TEST_F(WindowsFileSystemTest, DuplicateSharesThePositionAndKeepsTheLockAfterTheF
     ASSERT_TRUE(other.Ok());
     auto otherHandle = static_cast<int>(other.value);
     files_.Close(handle);
-    EXPECT_EQ(files_.Lock(otherHandle).error, EWOULDBLOCK);
+    EXPECT_EQ(files_.Lock(otherHandle).error, FileError::LockViolation);
     files_.Close(second);
     EXPECT_TRUE(files_.Lock(otherHandle).Ok());
     files_.Close(otherHandle);
@@ -128,8 +127,8 @@ TEST_F(WindowsFileSystemTest, AFileAnotherProgramKeepsToItselfIsInUse) {
     HANDLE owner = CreateFileW(L"POINTS.CTL", GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(owner, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(files_.Open("POINTS.CTL", OpenMode::ReadWrite).error, ETXTBSY);
-    EXPECT_EQ(files_.Open("POINTS.CTL", OpenMode::WriteOnly).error, ETXTBSY);
+    EXPECT_EQ(files_.Open("POINTS.CTL", OpenMode::ReadWrite).error, FileError::SharingViolation);
+    EXPECT_EQ(files_.Open("POINTS.CTL", OpenMode::WriteOnly).error, FileError::SharingViolation);
     CloseHandle(owner);
 }
 
@@ -137,7 +136,7 @@ TEST_F(WindowsFileSystemTest, CodePage437NamesAreTheirGlyphs) {
     ASSERT_TRUE(files_.Create("M\x9ALLER.CTL").Ok());
     EXPECT_NE(GetFileAttributesW(L"M\x00DCLLER.CTL"), INVALID_FILE_ATTRIBUTES);
     FileResult opened = files_.Open("M\x9ALLER.CTL", OpenMode::ReadWrite);
-    EXPECT_TRUE(opened.Ok()) << opened.error;
+    EXPECT_TRUE(opened.Ok()) << static_cast<int>(opened.error);
     files_.Close(static_cast<int>(opened.value));
 }
 
@@ -145,19 +144,20 @@ TEST_F(WindowsFileSystemTest, RefusalsGiveTheirCauses) {
     ASSERT_TRUE(CreateDirectoryW(L"OUTBOUND", nullptr));
     struct Case {
         const char* path;
-        int error;
+        FileError error;
     };
     const Case kCases[] = {
-        {"POINTS.CTL", ENOENT},
-        {"NODIR\\POINTS.CTL", ENOENT},
-        {"OUTBOUND", EACCES},
-        {"BAD|NAME", EINVAL},
+        {"POINTS.CTL", FileError::NotFound},
+        {"NODIR\\POINTS.CTL", FileError::PathNotFound},
+        {"OUTBOUND", FileError::AccessDenied},
+        {"BAD|NAME", FileError::Other},
     };
     for (const auto& c : kCases) {
         EXPECT_EQ(files_.Open(c.path, OpenMode::ReadWrite).error, c.error) << c.path;
     }
-    EXPECT_EQ(files_.Create("NODIR\\POINTS.CTL").error, ENOENT);
-    EXPECT_EQ(files_.Create("OUTBOUND").error, 0);  // a name already there counts as made
+    EXPECT_EQ(files_.Create("NODIR\\POINTS.CTL").error, FileError::PathNotFound);
+    EXPECT_EQ(files_.Create("OUTBOUND").error,
+              FileError::None);  // a name already there counts as made
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(PosixFileSystemLock, GivesUpOnALockThatAnotherHolderKeeps) {
     FileResult opened = files.Open(file, OpenMode::ReadWrite);
     ASSERT_TRUE(opened.Ok());
     int handle = static_cast<int>(opened.value);
-    EXPECT_EQ(files.Lock(handle).error, EWOULDBLOCK);
+    EXPECT_EQ(files.Lock(handle).error, FileError::LockViolation);
 
     close(holder);
     EXPECT_TRUE(files.Lock(handle).Ok());
@@ -68,8 +68,8 @@ TEST(PosixFileSystemFullPath, WorksInADirectoryDeeperThanPathMax) {
         rmdir(level.c_str());
     }
     ASSERT_EQ(chdir(before.c_str()), 0);
-    EXPECT_TRUE(found.Ok()) << found.error;
-    EXPECT_TRUE(created.Ok()) << created.error;
+    EXPECT_TRUE(found.Ok()) << static_cast<int>(found.error);
+    EXPECT_TRUE(created.Ok()) << static_cast<int>(created.error);
     EXPECT_TRUE(exists);
 }
 

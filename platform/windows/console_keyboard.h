@@ -1,0 +1,34 @@
+// The PC keyboard on the Windows console: key event records translated into key events, Ctrl-C
+// and Ctrl-Break from the control handler, and waits that sleep on the input handle.
+#pragma once
+
+#include <windows.h>
+
+#include <deque>
+
+#include "platform/keyboard.h"
+#include "platform/windows/console_keys.h"
+#include "platform/windows/console_screen.h"
+
+class ConsoleKeyboard : public Keyboard {
+public:
+    // input: the console's input buffer, or INVALID_HANDLE_VALUE for none (then only Ctrl-C and
+    // Ctrl-Break come). screen, when not null, learns of the window's changes.
+    ConsoleKeyboard(HANDLE input, ConsoleScreen* screen);
+
+    bool KeyWaiting() override;
+    KeyEvent ReadKey() override;
+    bool WaitForKey(int timeoutMs) override;
+    void DiscardTypeAhead() override;
+
+private:
+    // Takes what the control handler saw and every record waiting, without waiting.
+    void TakeEvents();
+    void TakeRecord(const INPUT_RECORD& record);
+    void Wait(DWORD timeoutMs);
+
+    HANDLE input_;
+    ConsoleScreen* screen_;
+    ConsoleKeyTranslator translator_;
+    std::deque<KeyEvent> keys_;
+};

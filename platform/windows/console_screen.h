@@ -1,0 +1,72 @@
+// The PC screen on the Windows console: the cell grid in memory, its changed cells written to
+// the console window's rows with WriteConsoleOutputW at each flush.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "platform/terminal/memory_screen.h"
+
+class ConsoleScreen : public MemoryScreen {
+public:
+    // The size of the window and the cursor as the console has them now.
+    struct Start {
+        int rows = 25;
+        int columns = 80;
+        int windowTop = 0;  // the buffer row of the window's first row
+        int windowLeft = 0;
+        int cursorRow = 1;  // 1-based, in the window
+        int cursorColumn = 1;
+        CONSOLE_CURSOR_INFO cursor{};  // a size of 0 reads as the system's default
+    };
+
+    // The cursor sizes, in percent of the cell: the underline of overwrite mode, the lower half
+    // of insert mode, and the system's default for a console that reported none.
+    static constexpr DWORD kUnderlineSize = 25;
+    static constexpr DWORD kHalfBlockSize = 50;
+    static constexpr DWORD kDefaultSize = 25;
+
+    // Reads the start state of the console's screen buffer output; a console that reports none
+    // is taken as 80 by 25.
+    static Start ReadStart(HANDLE output);
+
+    // output: the console's screen buffer; it stays the caller's.
+    ConsoleScreen(HANDLE output, const Start& start);
+
+    void ScrollUp(int top, int bottom, std::uint8_t attribute) override;
+    void Bell() override { ++bells_; }
+
+    // Writes the changed cells, the cursor and the bells to the console.
+    void Flush() override;
+
+    // The window moved or changed its size: it is found again and painted anew at the next flush.
+    void WindowChanged() { windowChanged_ = true; }
+
+private:
+    struct Scroll {
+        int top;
+        int bottom;
+        std::uint8_t attribute;
+    };
+
+    void FindWindow();
+    bool RowChanged(int row) const;
+    void WriteRows(int first, int last);
+    void FlushCursor();
+
+    HANDLE output_;
+    int windowTop_;
+    int windowLeft_;
+    MemoryScreen shown_;  // what the console shows, when shownKnown_
+    bool shownKnown_ = false;
+    bool windowChanged_ = false;
+    std::vector<Scroll> scrolls_;  // passed on at the next flush, in order, before the cells
+    int bells_ = 0;
+    DWORD originalSize_;
+    // The cursor as last set on the console.
+    int cursorRow_ = 0;
+    int cursorColumn_ = 0;
+    CONSOLE_CURSOR_INFO cursorShown_{};
+    bool cursorKnown_ = false;
+};

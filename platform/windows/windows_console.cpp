@@ -1,0 +1,134 @@
+// The control handler and the console's restore.
+#include "platform/windows/windows_console.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <exception>
+
+namespace {
+
+// How long a closing window waits for an append to finish: the system ends the process itself
+// some seconds after the close.
+constexpr DWORD kCloseWaitMs = 4000;
+
+struct Saved {
+    HANDLE input = nullptr;
+    DWORD inputMode = 0;
+    HANDLE output = nullptr;
+    CONSOLE_CURSOR_INFO cursor{};
+};
+
+Saved saved;
+std::atomic<bool> restored{false};
+std::atomic<int> ctrlC{0};
+std::atomic<bool> ctrlBreak{false};
+HANDLE breakEvent = nullptr;
+
+SRWLOCK holdLock = SRWLOCK_INIT;
+CONDITION_VARIABLE holdsReleased = CONDITION_VARIABLE_INIT;
+int holds = 0;
+bool ending = false;
+
+}  // namespace
+
+void EndAsHangUp() {
+    AcquireSRWLockExclusive(&holdLock);
+    ending = true;
+    ULONGLONG deadline = GetTickCount64() + kCloseWaitMs;
+    while (holds > 0) {
+        ULONGLONG now = GetTickCount64();
+        if (now >= deadline) {
+            break;
+        }
+        SleepConditionVariableSRW(&holdsReleased, &holdLock, static_cast<DWORD>(deadline - now), 0);
+    }
+    ReleaseSRWLockExclusive(&holdLock);
+    RestoreConsole();
+    // Nothing else of the process runs on: the file is whole, and the main thread's own end
+    // would race this one.
+    TerminateProcess(GetCurrentProcess(), kConsoleClosedStatus);
+    ExitProcess(kConsoleClosedStatus);
+}
+
+namespace {
+
+BOOL WINAPI OnControl(DWORD event) {
+    switch (event) {
+        case CTRL_C_EVENT:
+            ctrlC.fetch_add(1);
+            SetEvent(breakEvent);
+            return TRUE;
+        case CTRL_BREAK_EVENT:
+            ctrlBreak.store(true);
+            SetEvent(breakEvent);
+            return TRUE;
+        case CTRL_CLOSE_EVENT:
+        case CTRL_LOGOFF_EVENT:
+        case CTRL_SHUTDOWN_EVENT:
+            EndAsHangUp();
+        default:
+            return FALSE;
+    }
+}
+
+void RestoreAtExit() { RestoreConsole(); }
+
+[[noreturn]] void RestoreAndTerminate() {
+    RestoreConsole();
+    std::abort();
+}
+
+}  // namespace
+
+void InstallConsoleHandler() {
+    if (breakEvent != nullptr) {
+        return;
+    }
+    breakEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    SetConsoleCtrlHandler(OnControl, TRUE);
+    std::atexit(RestoreAtExit);
+    std::set_terminate(RestoreAndTerminate);
+}
+
+void SaveInputMode(HANDLE input, DWORD mode) {
+    saved.input = input;
+    saved.inputMode = mode;
+}
+
+void SaveCursor(HANDLE output, const CONSOLE_CURSOR_INFO& cursor) {
+    saved.output = output;
+    saved.cursor = cursor;
+}
+
+HANDLE BreakWakeEvent() { return breakEvent; }
+
+int TakeCtrlC() { return ctrlC.exchange(0); }
+
+bool TakeCtrlBreak() { return ctrlBreak.exchange(false); }
+
+void HoldConsoleEnds(bool hold) {
+    AcquireSRWLockExclusive(&holdLock);
+    if (hold) {
+        // A closing window is ending the run already: nothing more may start.
+        while (ending) {
+            SleepConditionVariableSRW(&holdsReleased, &holdLock, INFINITE, 0);
+        }
+        ++holds;
+    } else if (holds > 0 && --holds == 0) {
+        WakeAllConditionVariable(&holdsReleased);
+    }
+    ReleaseSRWLockExclusive(&holdLock);
+}
+
+void RestoreConsole() {
+    if (restored.exchange(true)) {
+        return;
+    }
+    if (saved.output != nullptr) {
+        SetConsoleCursorInfo(saved.output, &saved.cursor);
+    }
+    if (saved.input != nullptr) {
+        SetConsoleMode(saved.input, saved.inputMode);
+    }
+    SetConsoleCtrlHandler(OnControl, FALSE);
+}
