@@ -4,7 +4,13 @@
 #ifndef TVRNK_BENCH_FIRST_SCREEN_H
 #define TVRNK_BENCH_FIRST_SCREEN_H
 
+/* The terminal's keyboard modes for the run, saved and set ahead of the screen, and put back
+ * at the end: the same as platform/terminal/key_modes.h. */
+#define KEY_MODES_START "\x1b[?1;1036;1039s\x1b[?1l\x1b[?1036;1039h"
+#define KEY_MODES_RESTORE "\x1b[?1;1036;1039r"
+
 #define FIRST_SCREEN                                                        \
+    KEY_MODES_START                                                         \
     "\x1b[?7l\x1b[0;37;40m\x1b[2J\x1b[r\x1b[91mTavrenik TVRNK V1.00\r\n"    \
     "Registers a BBS user as a point and adds the user to POINTS.CTL\r\n\n" \
     "\x1b[94mEnter the users name AS it appears on the BBS? \x1b[?25h\x1b[4 q"

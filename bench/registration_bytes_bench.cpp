@@ -3,7 +3,7 @@
 // glyphs, the shortest moves between its runs of text and to the final cursor, the shortest
 // colour changes between them, and the sequences the run needs whatever it shows (the clear in
 // known colours, the cursor shown, hidden and shown again, its shape set and put back, the
-// colours put back).
+// colours put back, the keyboard's modes set and put back).
 #include <benchmark/benchmark.h>
 #include <vterm.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "comparison.h"
+#include "first_screen.h"
 #include "pty_program.h"
 
 namespace {
@@ -21,8 +22,8 @@ constexpr const char* kAnswers[][2] = {{"appears on the BBS", "Joe Sysop\r"},
                                        {"'s address. IE", "1:2/3.4\r"},
                                        {"OUTBOUND directory?", "d:\\out\r"},
                                        {"Is this OK? [Y/n]", "y"}};
-constexpr const char kRequired[] =
-    "\x1b[0;37;40m\x1b[2J\x1b[?25h\x1b[4 q\x1b[?25l\x1b[?25h\x1b[0 q\x1b[m";
+constexpr const char kRequired[] = KEY_MODES_START
+    "\x1b[0;37;40m\x1b[2J\x1b[?25h\x1b[4 q\x1b[?25l\x1b[?25h\x1b[0 q\x1b[m" KEY_MODES_RESTORE;
 
 int Digits(int n) { return n >= 10 ? 2 : 1; }
 

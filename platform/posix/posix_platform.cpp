@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/posix/locale_charset.h"
 #include "platform/posix/posix_file_system.h"
@@ -36,19 +37,11 @@ void OpenMissingStandardFds() {
     }
 }
 
-// Keys come from the terminal the screen is drawn on: its keyboard gets the run's modes, and
-// the bytes that put them back are kept first, so that every end from here on restores them.
-void SetKeyModes(int fd) {
+// Keys come from the terminal the screen is drawn on: its keyboard gets the run's modes with the
+// first screen, and the bytes that put them back are kept first, so that every end restores them.
+void SetKeyModes(TerminalScreen& screen) {
     SetKeyModesRestoreBytes(kKeyModesRestore);
-    std::string_view bytes = kKeyModesStart;
-    while (!bytes.empty()) {
-        ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        } else if (n < 0 && errno != EINTR) {
-            return;  // the screen's own writes find out what is wrong
-        }
-    }
+    screen.SendAhead(kKeyModesStart);
 }
 
 // How the screen is drawn: by TERM, and without colours when NO_COLOR is set and not empty.
@@ -98,10 +91,11 @@ SystemPlatform::Parts::Parts() {
     EnterRawMode(keyFd >= 0 ? keyFd : screenFd, !inputIsConsole);
     TerminalCharset charset = CharsetOfLocale();
     if (screenFd >= 0) {
-        screen = std::make_unique<TerminalScreen>(screenFd, ScreenOptions(charset));
+        auto terminal = std::make_unique<TerminalScreen>(screenFd, ScreenOptions(charset));
         if (keyFd >= 0) {
-            SetKeyModes(screenFd);
+            SetKeyModes(*terminal);
         }
+        screen = std::move(terminal);
     } else {
         screen = std::make_unique<MemoryScreen>();
     }

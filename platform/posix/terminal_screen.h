@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/terminal/cell_encoder.h"
 #include "platform/terminal/memory_screen.h"
@@ -13,6 +14,10 @@ public:
 
     void ScrollUp(int top, int bottom, std::uint8_t attribute) override;
     void Bell() override { pending_ += '\a'; }
+
+    // Bytes for the terminal itself, such as its modes, sent ahead of the next flush's changes
+    // in the same write.
+    void SendAhead(std::string_view bytes) { pending_ += bytes; }
 
     // Writes what changed in one write(); after a window change or a continue, repaints all.
     void Flush() override;
