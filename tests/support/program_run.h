@@ -20,7 +20,7 @@ struct ProgramRun {
 struct RunOptions {
     std::optional<rlim_t> addressSpace = std::nullopt;  // the address space's limit, when set
     std::optional<rlim_t> fileSize = std::nullopt;      // a file's largest size, when set
-    bool unprivileged = false;  // run as nobody when the tests run as root
+    bool unprivileged = false;                          // run as nobody when the tests run as root
 };
 
 // A program that StartProgram started; FinishProgram waits for it.
