@@ -1,7 +1,9 @@
 // Waiting at the confirmation on a pseudo-terminal: the program must sleep in the kernel until a
-// key comes, with no wakeup while nothing arrives. Wakeups are the voluntary context switches,
-// processor time is in nanoseconds (/proc/PID/schedstat); the reference is bash waiting for one
-// key (read -n1) on the same kind of terminal.
+// key comes, with no wakeup while nothing arrives.
+//
+// Wakeups are the voluntary context switches, processor time is in nanoseconds
+// (/proc/PID/schedstat); the reference is bash waiting for one key (read -n1) on the same kind of
+// terminal.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

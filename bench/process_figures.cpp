@@ -77,18 +77,9 @@ std::optional<long long> InstructionCounter::Read() const {
 }
 
 std::optional<RedirectedRun> RunRedirected(const char* path, std::string_view input) {
-    std::string where = (std::filesystem::temp_directory_path() / "tvrnk-bench-XXXXXX").string();
+    BenchDirectory directory;
+    const std::string where = directory.Path().string();
     int in[2];
-    if (mkdtemp(where.data()) == nullptr) {
-        return std::nullopt;
-    }
-    struct Removed {
-        std::string path;
-        ~Removed() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    } removed{where};
     if (pipe2(in, O_CLOEXEC) != 0) {
         return std::nullopt;
     }

@@ -19,14 +19,6 @@ extern char** environ;
 
 namespace {
 
-std::filesystem::path MakeDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tvrnk-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
-    }
-    return pattern;
-}
-
 // This process's environment with the terminal's two variables set; made before the fork so
 // that the child only has to exec.
 std::vector<std::string> ChildEnvironment() {
@@ -51,8 +43,20 @@ long long MonotonicNs() {
     return static_cast<long long>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-PtyProgram::PtyProgram(const char* path, std::vector<std::string> arguments)
-    : directory_(MakeDirectory()) {
+BenchDirectory::BenchDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tvrnk-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    path_ = pattern;
+}
+
+BenchDirectory::~BenchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+PtyProgram::PtyProgram(const char* path, std::vector<std::string> arguments) {
     std::vector<std::string> variables = ChildEnvironment();
     std::vector<char*> envp;
     for (auto& variable : variables) {
@@ -64,7 +68,7 @@ PtyProgram::PtyProgram(const char* path, std::vector<std::string> arguments)
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
-    const std::string directory = directory_.string();
+    const std::string directory = directory_.Path().string();
 
     winsize size{};
     size.ws_row = 25;
@@ -89,8 +93,6 @@ PtyProgram::~PtyProgram() {
         waitpid(pid_, nullptr, 0);
     }
     close(master_);
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
 }
 
 bool PtyProgram::Pump(int timeoutMs) {

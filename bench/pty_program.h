@@ -13,12 +13,27 @@
 // Nanoseconds on the monotonic clock.
 long long MonotonicNs();
 
+// A fresh directory tvrnk-bench-XXXXXX under the temporary directory, removed with all in it when
+// its owner goes; throws std::runtime_error when it cannot be made.
+class BenchDirectory {
+public:
+    BenchDirectory();
+    ~BenchDirectory();
+    BenchDirectory(const BenchDirectory&) = delete;
+    BenchDirectory& operator=(const BenchDirectory&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 class PtyProgram {
 public:
     // Starts path with arguments in a fresh directory of its own, with TERM=xterm-256color and
     // LC_ALL=C.UTF-8; throws std::runtime_error when the terminal or the process cannot be made.
     explicit PtyProgram(const char* path, std::vector<std::string> arguments = {});
-    // Kills the program if it is still running, reaps it and removes its directory.
+    // Kills the program if it is still running and reaps it; its directory goes with it.
     ~PtyProgram();
     PtyProgram(const PtyProgram&) = delete;
     PtyProgram& operator=(const PtyProgram&) = delete;
@@ -49,7 +64,7 @@ private:
     // Takes in what came within timeoutMs; false when nothing did.
     bool Pump(int timeoutMs);
 
-    std::filesystem::path directory_;
+    BenchDirectory directory_;
     int master_ = -1;
     pid_t pid_ = -1;
     long long startNs_ = 0;

@@ -1,9 +1,11 @@
 // The bytes written to the terminal for a whole registration typed key by key, against the least
-// that can show its final screen: computed from that screen (read through libvterm) as its
-// glyphs, the shortest moves between its runs of text and to the final cursor, the shortest
-// colour changes between them, and the sequences the run needs whatever it shows (the clear in
-// known colours, the cursor shown, hidden and shown again, its shape set and put back, the
-// colours put back, the keyboard's modes set and put back).
+// that can show its final screen.
+//
+// That least is computed from the final screen (read through libvterm) as its glyphs, the
+// shortest moves between its runs of text and to the final cursor, the shortest colour changes
+// between them, and the sequences the run needs whatever it shows (the clear in known colours,
+// the cursor shown, hidden and shown again, its shape set and put back, the colours put back,
+// the keyboard's modes set and put back).
 #include <benchmark/benchmark.h>
 #include <vterm.h>
 

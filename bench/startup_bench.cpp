@@ -1,7 +1,8 @@
 // Startup to the name question, on a pseudo-terminal and redirected, and the peak memory of such
-// a run, each against the C reference that does the same: on the terminal it writes the same
-// first screen byte for byte (checked) and waits for a key. Ending the programs and reaping them
-// are outside the timed part.
+// a run, each against the C reference that does the same.
+//
+// On the terminal the reference writes the same first screen byte for byte (checked) and waits
+// for a key. Ending the programs and reaping them are outside the timed part.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

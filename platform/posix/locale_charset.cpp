@@ -125,14 +125,15 @@ TerminalCharset CharsetOfCodeset(std::string_view codeset) {
 }
 
 TerminalCharset CharsetOfLocale() {
+    const std::string_view named = CodesetOfName(LocaleName());
     // A name that says UTF-8 is taken at its word, which spares loading the locale at start.
-    if (NamesUtf8(CodesetOfName(LocaleName()))) {
+    if (NamesUtf8(named)) {
         return TerminalCharset::Utf8();
     }
     std::string before = setlocale(LC_CTYPE, nullptr);
     if (setlocale(LC_CTYPE, "") == nullptr) {
         // Not installed: the name says what the terminal codes, as far as it says anything.
-        return CharsetOfCodeset(CodesetOfName(LocaleName()));
+        return CharsetOfCodeset(named);
     }
     std::string codeset = nl_langinfo(CODESET);
     setlocale(LC_CTYPE, before.c_str());

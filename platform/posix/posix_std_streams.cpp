@@ -14,19 +14,12 @@ void AwaitReady(int fd, short events) {
     poll(&ready, 1, -1);
 }
 
-}  // namespace
-
-namespace {
-
-// tcgetsid fails on anything but a terminal, so it alone tells a terminal apart.
+// Whether fd is the console: a terminal, and the controlling terminal of this session. tcgetsid
+// fails on anything but a terminal, so it alone tells a terminal apart; a terminal that is not the
+// controlling one (another login's) counts as any other device.
 bool IsConsole(int fd, pid_t session) { return tcgetsid(fd) == session && session >= 0; }
 
 }  // namespace
-
-bool IsConsole(int fd) {
-    // A terminal that is not the controlling one (another login's) counts as any other device.
-    return IsConsole(fd, getsid(0));
-}
 
 PosixStdStreams::PosixStdStreams() {
     pid_t session = getsid(0);

@@ -5,9 +5,6 @@
 
 #include "platform/std_streams.h"
 
-// Whether fd is the console: a terminal, and the controlling terminal of this session.
-bool IsConsole(int fd);
-
 // Standard output is buffered: one write for what comes between two reads.
 class PosixStdStreams : public StdStreams {
 public:

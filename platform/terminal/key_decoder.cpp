@@ -1,7 +1,10 @@
-// Key decoding: constant tables of what xterm-family terminals, the Linux console, rxvt-unicode,
-// screen, tmux and PuTTY send, and the forms that name a key by its character (kitty's CSI u,
-// xterm's modifyOtherKeys), read by the grammar of control sequences. Each match at the start
-// of the held bytes is a key, a sequence that may still grow, or bytes dropped whole.
+// Key decoding: constant tables of what terminals send for each key, read by the grammar of
+// control sequences.
+//
+// The tables hold what xterm-family terminals, the Linux console, rxvt-unicode, screen, tmux and
+// PuTTY send, and the forms that name a key by its character (kitty's CSI u, xterm's
+// modifyOtherKeys). Each match at the start of the held bytes is a key, a sequence that may still
+// grow, or bytes dropped whole.
 #include "platform/terminal/key_decoder.h"
 
 #include <algorithm>

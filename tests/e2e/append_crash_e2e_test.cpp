@@ -1,4 +1,5 @@
-// The real program ended or refused at each system call of its append in turn, under strace:
+// The real program ended or refused at each system call of its append in turn, under strace.
+//
 // POINTS.CTL always holds its old bytes or the old bytes up to the append point and the whole new
 // line, and after an end-of-file mark, before the line is there, the mark with less of the old
 // tail behind it. Ending signals wait until the line is whole; a refused put-back stops short.

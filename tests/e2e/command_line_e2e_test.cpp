@@ -2,24 +2,18 @@
 // leave the terminal alone; other arguments still start the dialogue.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "support/pty_session.h"
+#include "support/test_files.h"
 
 namespace {
 
 constexpr char kUsageLine[] = "Usage: tvrnk [OPTION]... [ARGUMENT]...";
 constexpr char kVersionLine[] = "tvrnk " TVRNK_PROJECT_VERSION;
-
-std::string FileText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
 
 PtySession::Options WithArguments(std::vector<std::string> arguments, std::string output = "") {
     PtySession::Options options;
@@ -43,12 +37,12 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputAndNothingToTheTerminal) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.arguments.back());
-        std::string output = ::testing::TempDir() + "tvrnk-options-" + std::to_string(getpid());
+        std::string output = TestFile("out");
         PtySession session(WithArguments(c.arguments, output));
         int status = session.WaitExit();
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), 0);
-        std::string text = FileText(output);
+        std::string text = ReadFile(output);
         EXPECT_EQ(text.substr(0, text.find('\n')), c.firstLine);
         EXPECT_EQ(text.back(), '\n');
         EXPECT_EQ(session.Bytes(), "");

@@ -25,7 +25,8 @@ constexpr bool kSanitized = false;
 
 ProgramRun RunWithin(const ScratchDirectory& directory, rlim_t limit) {
     std::filesystem::remove(directory.Path() / "POINTS.CTL");
-    return RunProgram({TVRNK_BINARY}, directory.Path(), kAnswers, RunOptions{limit});
+    return RunProgram({TVRNK_BINARY}, directory.Path(), kAnswers,
+                      RunOptions{.addressSpace = limit});
 }
 
 bool DidWholeJob(const ProgramRun& run, const ScratchDirectory& directory) {

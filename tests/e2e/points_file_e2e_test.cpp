@@ -1,24 +1,18 @@
 // The program itself appending to POINTS.CTL in a directory of its own: whole passes, faults of
 // the real file system, and many runs at once.
-#include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
-#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/program_run.h"
 #include "support/test_files.h"
 
 namespace {
@@ -26,7 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kAnswers[] = "Joe\r1:234/56\rd:\\mailer\\out\ry";
-constexpr uid_t kNobody = 65534;
 
 // What POINTS.CTL is, for comparing before and after: its kind, and its bytes or target.
 std::string Snapshot(const fs::path& path) {
@@ -45,16 +38,6 @@ std::string Snapshot(const fs::path& path) {
     return text.str();
 }
 
-struct Limits {
-    std::optional<rlim_t> fileSize;
-    bool unprivileged = false;  // run as nobody, so that file modes bind
-};
-
-struct ProgramRun {
-    int status = -1;  // the exit status, or -1 when the program did not exit by itself
-    std::string output;
-};
-
 struct PointsFileProcess : ::testing::Test {
     PointsFileProcess() {
         // Reachable for the unprivileged runs too.
@@ -63,53 +46,13 @@ struct PointsFileProcess : ::testing::Test {
                                        fs::perms::others_exec);
     }
 
-    // Starts the program with answers on standard input and standard output to a file.
-    pid_t Start(const std::string& answers, const Limits& limits, int id) {
-        const std::string input = (directory / ("answers" + std::to_string(id))).string();
-        const std::string output = (directory / ("output" + std::to_string(id))).string();
-        WriteFile(input, answers);
-        pid_t child = fork();
-        if (child == 0) {
-            RunChild(input, output, limits);
-        }
-        return child;
+    // Starts the program with answers on standard input.
+    StartedProgram Start(const std::string& answers, const RunOptions& options = {}) {
+        return StartProgram({TVRNK_BINARY}, directory, answers, options);
     }
 
-    // In the child: only system calls from here on, then the program.
-    [[noreturn]] void RunChild(const std::string& input, const std::string& output,
-                               const Limits& limits) {
-        int in = open(input.c_str(), O_RDONLY);
-        int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
-            chdir(directory.c_str()) != 0) {
-            _exit(126);
-        }
-        if (limits.fileSize) {
-            rlimit limit{*limits.fileSize, *limits.fileSize};
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-                _exit(126);
-            }
-        }
-        if (limits.unprivileged && getuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
-            _exit(126);
-        }
-        execl(TVRNK_BINARY, "tvrnk", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-
-    ProgramRun Finish(pid_t child, int id) {
-        int status = 0;
-        ProgramRun run;
-        if (waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-            run.status = WEXITSTATUS(status);
-        }
-        run.output = ReadFile(directory / ("output" + std::to_string(id)));
-        return run;
-    }
-
-    ProgramRun Run(const std::string& answers, const Limits& limits = {}) {
-        return Finish(Start(answers, limits, 0), 0);
+    ProgramRun Run(const std::string& answers, const RunOptions& options = {}) {
+        return FinishProgram(Start(answers, options));
     }
 
     fs::path points() const { return directory / "POINTS.CTL"; }
@@ -132,7 +75,7 @@ TEST_F(PointsFileProcess, ConfirmedPassAppendsExactlyOneLine) {
         SCOPED_TRACE(c.name);
         fs::remove(points());
         ProgramRun run = Run(c.answers);
-        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.exitStatus, 0);
         EXPECT_NE(run.output.find("\r\nAdding to POINTS.CTL...Done\r\n\r\n"), std::string::npos);
         EXPECT_EQ(ReadFile(points()), "Joe,D:\\MAILER\\OUT\\00EA0038.HLO\r\n");
     }
@@ -142,7 +85,7 @@ TEST_F(PointsFileProcess, FaultsAreReportedAndLeaveTheFileAsItWas) {
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> setUp;
-        Limits limits;
+        RunOptions options;
         int status;
         const char* message;
     };
@@ -165,7 +108,7 @@ TEST_F(PointsFileProcess, FaultsAreReportedAndLeaveTheFileAsItWas) {
              fs::permissions(
                  p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
          },
-         {std::nullopt, true},
+         {.unprivileged = true},
          75,
          "Path/File access error"},
         {"a link to a full device",
@@ -175,12 +118,12 @@ TEST_F(PointsFileProcess, FaultsAreReportedAndLeaveTheFileAsItWas) {
          "Disk full"},
         {"size limit cuts the write short",
          [&](const fs::path& p) { WriteFile(p, oldLines); },
-         {oldLines.size() + 5, false},
+         {.fileSize = oldLines.size() + 5},
          61,
          "Disk full"},
         {"size limit reached already",
          [&](const fs::path& p) { WriteFile(p, oldLines); },
-         {oldLines.size(), false},
+         {.fileSize = oldLines.size()},
          61,
          "Disk full"},
     };
@@ -189,8 +132,8 @@ TEST_F(PointsFileProcess, FaultsAreReportedAndLeaveTheFileAsItWas) {
         fs::remove_all(points());
         c.setUp(points());
         const std::string before = Snapshot(points());
-        ProgramRun run = Run(kAnswers, c.limits);
-        EXPECT_EQ(run.status, c.status);
+        ProgramRun run = Run(kAnswers, c.options);
+        EXPECT_EQ(run.exitStatus, c.status);
         std::regex report(std::string("Adding to POINTS\\.CTL\\.\\.\\.\r\n") + c.message +
                           " in module POINTS   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n$");
         EXPECT_TRUE(std::regex_search(run.output, report)) << run.output;
@@ -200,14 +143,14 @@ TEST_F(PointsFileProcess, FaultsAreReportedAndLeaveTheFileAsItWas) {
 
 TEST_F(PointsFileProcess, FiftyRunsAtOnceGiveFiftyWholeLines) {
     constexpr int kRuns = 50;
-    std::vector<pid_t> children;
+    std::vector<StartedProgram> runs;
     for (int id = 0; id < kRuns; ++id) {
         char name[8];
         std::snprintf(name, sizeof name, "U%02d", id);
-        children.push_back(Start(std::string(name) + "\r1:234/56\rd:\\mailer\\out\ry", {}, id));
+        runs.push_back(Start(std::string(name) + "\r1:234/56\rd:\\mailer\\out\ry"));
     }
-    for (int id = 0; id < kRuns; ++id) {
-        EXPECT_EQ(Finish(children[static_cast<std::size_t>(id)], id).status, 0);
+    for (const StartedProgram& run : runs) {
+        EXPECT_EQ(FinishProgram(run).exitStatus, 0);
     }
     std::string content = ReadFile(points());
     std::regex line("U([0-9]{2}),D:\\\\MAILER\\\\OUT\\\\00EA0038\\.HLO\r\n");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <optional>
@@ -17,13 +18,27 @@ struct ProgramRun {
 };
 
 struct RunOptions {
-    std::optional<rlim_t> addressSpace;  // the limit of the address space, when set
+    std::optional<rlim_t> addressSpace = std::nullopt;  // the address space's limit, when set
+    std::optional<rlim_t> fileSize = std::nullopt;      // a file's largest size, when set
+    bool unprivileged = false;                          // run as nobody when the tests run as root
 };
 
-// Runs argv (argv[0] a path, or a name looked up in PATH) in directory with input as its
-// standard input, standard output and error kept, no core dumps; waits for its end.
+// A program that StartProgram started; FinishProgram waits for it.
+struct StartedProgram {
+    pid_t pid = -1;
+    std::string streams;  // its standard input's file; output and errors go beside it
+};
+
+// Starts argv (argv[0] a path, or a name looked up in PATH) in directory with input as its
+// standard input, standard output and error kept in files of its own, no core dumps. Several
+// may run at once.
+StartedProgram StartProgram(const std::vector<std::string>& argv,
+                            const std::filesystem::path& directory, const std::string& input,
+                            const RunOptions& options = {});
+
+// Waits for the started program's end and takes what it wrote.
+ProgramRun FinishProgram(const StartedProgram& started);
+
+// StartProgram, then FinishProgram.
 ProgramRun RunProgram(const std::vector<std::string>& argv, const std::filesystem::path& directory,
                       const std::string& input, const RunOptions& options = {});
-
-// The file's bytes; none when there is no file.
-std::optional<std::string> FileBytes(const std::filesystem::path& path);

@@ -24,10 +24,15 @@ ScratchDirectory::~ScratchDirectory() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
+std::optional<std::string> FileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+std::string ReadFile(const std::filesystem::path& path) { return FileBytes(path).value_or(""); }
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary) << bytes;

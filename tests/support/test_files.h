@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,9 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The file's bytes; none when there is no file.
+std::optional<std::string> FileBytes(const std::filesystem::path& path);
 
 // The file's bytes; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
