@@ -67,7 +67,7 @@ struct SystemPlatform::Parts {
     std::unique_ptr<TerminalKeyboard> keyboard;
     PosixStdStreams streams;
     PosixFileSystem files;
-    PosixProcess process;
+    PosixProcess process{streams};
 };
 
 SystemPlatform::Parts::Parts() {

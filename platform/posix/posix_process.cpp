@@ -15,7 +15,14 @@ void PosixProcess::SetSystemBreakHandling(bool on) {
     }
 }
 
-void PosixProcess::HoldEnds(bool hold) { HoldEndingSignals(hold); }
+// A signal that came during the append ends the run as soon as it is let through: what the
+// dialogue wrote meanwhile ("Adding to POINTS.CTL...") goes out before it.
+void PosixProcess::HoldEnds(bool hold) {
+    if (!hold && EndingSignalHeld()) {
+        streams_.FlushOutput();
+    }
+    HoldEndingSignals(hold);
+}
 
 void PosixProcess::Sleep(int milliseconds) {
     timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000};

@@ -2,15 +2,23 @@
 #pragma once
 
 #include "platform/process.h"
+#include "platform/std_streams.h"
 
 class PosixProcess : public Process {
 public:
+    // streams: standard output, handed on before a held signal ends the run.
+    explicit PosixProcess(StdStreams& streams) : streams_(streams) {}
+
     // Off: SIGINT becomes the break key; on: SIGINT gets back what it did at start.
     void SetSystemBreakHandling(bool on) override;
 
-    // Blocks SIGTERM, SIGHUP, SIGINT, SIGQUIT and SIGPIPE while held.
+    // Blocks SIGTERM, SIGHUP, SIGINT, SIGQUIT and SIGPIPE while held. At the release, when one of
+    // them that ends the run is waiting, standard output is handed on first.
     void HoldEnds(bool hold) override;
 
     // Sleeps in the kernel, through signals.
     void Sleep(int milliseconds) override;
+
+private:
+    StdStreams& streams_;
 };

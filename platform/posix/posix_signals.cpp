@@ -244,6 +244,20 @@ void HoldEndingSignals(bool hold) {
     }
 }
 
+bool EndingSignalHeld() {
+    sigset_t pending;
+    if (state.holds == 0 || sigpending(&pending) != 0) {
+        return false;
+    }
+    for (int signalNumber : kHeldSignals) {
+        // The break key does not end the run here: it is taken as a key later.
+        if (signalNumber != SIGINT && sigismember(&pending, signalNumber) == 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int SignalWakeFd() { return state.wakeRead; }
 
 void DrainSignalWake() {

@@ -20,6 +20,9 @@ void CatchBreakSignal(bool on);
 // released. Holds nest.
 void HoldEndingSignals(bool hold);
 
+// Whether, while they are held, a signal that ends the run is waiting to be let through.
+bool EndingSignalHeld();
+
 // The read end of the self-pipe: readable when a signal wants the key wait's attention.
 int SignalWakeFd();
 

@@ -257,6 +257,11 @@ TEST_P(AppendSignals, WaitUntilTheLineIsWhole) {
     ForEachScenario([&](AppendScenario& scenario) {
         const auto& calls = scenario.Calls();
         const std::string whole = Whole(scenario.fixture(), scenario.record());
+        // The hold is taken by the first call and let go by the next change of the signal mask.
+        std::size_t release = 1;
+        while (release < calls.size() && calls[release].name != "rt_sigprocmask") {
+            ++release;
+        }
         for (std::size_t i = 0; i < calls.size(); ++i) {
             SCOPED_TRACE(Where(calls[i], i));
             ProgramRun run = scenario.RunInjected(calls[i], std::string("signal=") + signal.name);
@@ -265,6 +270,11 @@ TEST_P(AppendSignals, WaitUntilTheLineIsWhole) {
                 EXPECT_EQ(run.signal, signal.number) << run.errors;
             } else {
                 EXPECT_EQ(run.exitStatus, 0) << run.errors;
+            }
+            if (i > 0 && i < release) {
+                // What the dialogue wrote before the append goes out before the signal ends it.
+                EXPECT_TRUE(run.output.ends_with("Adding to POINTS.CTL...") || !signal.ends)
+                    << run.output;
             }
             if (i == 0 && signal.ends) {
                 EXPECT_TRUE(now == scenario.fixture().bytes || now == whole) << Shown(now);
