@@ -4,11 +4,12 @@
 //
 // The input: five option bytes, then the terminal's bytes.
 //   0: bit 0 the keys are not UTF-8, bit 1 the screen is not UTF-8, bit 2 the Linux console,
-//      bits 3-4 the terminal's size: not reported, 24x80, 25x80, 20x40
+//      bits 3-4 the terminal's size: not reported, 24x80, 25x80, 20x40, bit 5 no background
+//      colour erase, bit 6 no colour
 //   1: the row of the first prompt, 1 + n % 24
 //   2: the length of the first prompt, n % 81
 //   3: the bytes read from the terminal at a time, 1 to 255; 0 all at once. After 32 reads the
-//      rest comes in one, since every read costs a flush that encodes the whole grid
+//      rest comes in one, since every read costs a flush and a pass over the terminal model
 //   4: bit k: the escape delay runs out after read k (modulo 8) when a sequence is incomplete
 #include <cstddef>
 #include <cstdint>
