@@ -1,9 +1,11 @@
 // A typed key on a pseudo-terminal: the time from sending it to its echo's first byte (median),
 // the processor time and the instructions per key, against a raw-mode echo program in C. The
-// keys are typed one by one at the name question, each after the echo of the one before.
+// keys are typed one by one at the name question, each after the whole answer to the one before.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,13 +16,14 @@
 
 namespace {
 
-constexpr int kKeys = 40;  // fits on the name question's row and the next
+constexpr int kWarmUpKeys = 4;  // typed first and not measured: the first run of their code
+constexpr int kKeys = 40;  // with the warm-up keys, fits on the name question's row and the next
+// Under callgrind, two runs of these many keys: their difference leaves out start and end.
+constexpr int kFewKeys = 20;
+constexpr int kManyKeys = 120;
 
-struct KeyFigures {
-    double medianEchoSeconds;
-    double cpuNsPerKey;
-    std::optional<double> instructionsPerKey;
-};
+constexpr const char* kBinaries[2] = {TVRNK_BINARY, C_ECHO_BINARY};
+constexpr std::string_view kReady[2] = {"appears on the BBS? ", "> "};
 
 double Median(std::vector<double> samples) {
     auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
@@ -28,74 +31,196 @@ double Median(std::vector<double> samples) {
     return *middle;
 }
 
-// Types kKeys letters once ready appeared, then Enter; nothing when an echo did not come.
-std::optional<KeyFigures> TypeKeys(const char* path, std::string_view ready) {
-    PtyProgram program(path);
-    if (!program.WaitFor(ready) || !program.WaitQuiet(0, 50)) {
+char Letter(int i) { return static_cast<char>('a' + i % 26); }
+
+// Types key and reads the whole answer; the time from sending it to the echo's first byte, or
+// nothing when no echo came within timeoutMs.
+std::optional<double> TypeKey(PtyProgram& program, char key, int timeoutMs) {
+    std::size_t mark = program.Bytes().size();
+    long long sentNs = MonotonicNs();
+    program.Send(std::string(1, key));
+    if (!program.WaitFor(std::string(1, key), mark, timeoutMs)) {
         return std::nullopt;
     }
-    InstructionCounter instructions(program.Pid());
-    auto instructionsBefore = instructions.Read();
-    auto cpuBefore = CpuNs(program.Pid());
-    std::vector<double> echoes;
-    for (int i = 0; i < kKeys; ++i) {
-        char key = static_cast<char>('a' + i % 26);
-        std::size_t mark = program.Bytes().size();
-        long long sentNs = MonotonicNs();
-        program.Send(std::string(1, key));
-        if (!program.WaitFor(std::string(1, key), mark, 2000)) {
+    double seconds = static_cast<double>(program.FirstByteNs(mark) - sentNs) * 1e-9;
+    program.WaitQuiet(mark, 2, timeoutMs);
+    return seconds;
+}
+
+// Esc empties tvrnk's answer and the empty name then ends it; Enter ends the echo program.
+bool End(PtyProgram& program, int timeoutMs) {
+    program.Send("\x1b");
+    program.WaitQuiet(program.Bytes().size(), 20, timeoutMs);
+    program.Send("\r");
+    return program.Finish(timeoutMs);
+}
+
+struct KeyFigures {
+    std::vector<double> echoSeconds;
+    double cpuNsPerKey = 0;
+    std::optional<double> instructionsPerKey;
+};
+
+// Keeps this thread, and the programs it starts meanwhile, on the processor it runs on now, so
+// that a key's way from the benchmark to the program and back never crosses to another
+// processor: on a loaded machine such wakeups vary far more than the programs' own work. Puts
+// the processors allowed before back when it goes.
+class PinnedToThisCpu {
+public:
+    PinnedToThisCpu() {
+        pinned_ = sched_getaffinity(0, sizeof allowed_, &allowed_) == 0 && sched_getcpu() >= 0;
+        if (pinned_) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(sched_getcpu(), &one);
+            pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+        }
+    }
+    ~PinnedToThisCpu() {
+        if (pinned_) {
+            sched_setaffinity(0, sizeof allowed_, &allowed_);
+        }
+    }
+    PinnedToThisCpu(const PinnedToThisCpu&) = delete;
+    PinnedToThisCpu& operator=(const PinnedToThisCpu&) = delete;
+
+private:
+    cpu_set_t allowed_{};
+    bool pinned_ = false;
+};
+
+// Both programs at once, each typed the same keys in turn (which one first changes from key to
+// key), so that both meet the same load on the machine; tvrnk's figures first. Nothing when an
+// echo did not come or a program did not end.
+std::optional<std::array<KeyFigures, 2>> TypeToBoth() {
+    PtyProgram ours(kBinaries[0]);
+    PtyProgram theirs(kBinaries[1]);
+    PtyProgram* programs[2] = {&ours, &theirs};
+    for (int p = 0; p < 2; ++p) {
+        if (!programs[p]->WaitFor(kReady[p]) || !programs[p]->WaitQuiet(0, 50)) {
             return std::nullopt;
         }
-        echoes.push_back(static_cast<double>(program.FirstByteNs(mark) - sentNs) * 1e-9);
-        program.WaitQuiet(mark, 2, 2000);  // the key's whole answer, before the next key
     }
-    auto cpuAfter = CpuNs(program.Pid());
-    auto instructionsAfter = instructions.Read();
-    program.Send("\x1b");  // Esc empties the answer; the empty name then ends tvrnk
-    program.WaitQuiet(program.Bytes().size(), 20, 2000);
-    program.Send("\r");
-    if (!cpuBefore || !cpuAfter || !program.Finish()) {
-        return std::nullopt;
+    for (int i = 0; i < kWarmUpKeys; ++i) {
+        for (auto* program : programs) {
+            if (!TypeKey(*program, Letter(i), 2000)) {
+                return std::nullopt;
+            }
+        }
     }
-    KeyFigures figures{Median(echoes), static_cast<double>(*cpuAfter - *cpuBefore) / kKeys, {}};
-    if (instructionsBefore && instructionsAfter) {
-        figures.instructionsPerKey =
-            static_cast<double>(*instructionsAfter - *instructionsBefore) / kKeys;
+    InstructionCounter instructions[2] = {InstructionCounter(ours.Pid()),
+                                          InstructionCounter(theirs.Pid())};
+    std::optional<long long> instructionsBefore[2];
+    std::optional<long long> cpuBefore[2];
+    for (int p = 0; p < 2; ++p) {
+        instructionsBefore[p] = instructions[p].Read();
+        cpuBefore[p] = CpuNs(programs[p]->Pid());
+    }
+    std::array<KeyFigures, 2> figures;
+    for (int i = kWarmUpKeys; i < kWarmUpKeys + kKeys; ++i) {
+        for (int turn = 0; turn < 2; ++turn) {
+            int p = (i + turn) % 2;
+            auto echo = TypeKey(*programs[p], Letter(i), 2000);
+            if (!echo) {
+                return std::nullopt;
+            }
+            figures[p].echoSeconds.push_back(*echo);
+        }
+    }
+    for (int p = 0; p < 2; ++p) {
+        auto cpuAfter = CpuNs(programs[p]->Pid());
+        auto instructionsAfter = instructions[p].Read();
+        if (!cpuBefore[p] || !cpuAfter) {
+            return std::nullopt;
+        }
+        figures[p].cpuNsPerKey = static_cast<double>(*cpuAfter - *cpuBefore[p]) / kKeys;
+        if (instructionsBefore[p] && instructionsAfter) {
+            figures[p].instructionsPerKey =
+                static_cast<double>(*instructionsAfter - *instructionsBefore[p]) / kKeys;
+        }
+    }
+    for (auto* program : programs) {
+        if (!End(*program, 2000)) {
+            return std::nullopt;
+        }
     }
     return figures;
 }
 
-// The two programs take turns; each figure is the median over the iterations.
+// The instructions of a whole run under callgrind that types keys letters; nothing when it failed.
+std::optional<long long> CallgrindRun(const std::string& valgrind, int p, int keys) {
+    BenchDirectory directory;
+    const auto file = directory.Path() / "callgrind.out";
+    PtyProgram program(valgrind.c_str(), {"--tool=callgrind", "--quiet",
+                                          "--callgrind-out-file=" + file.string(), kBinaries[p]});
+    constexpr int kTimeoutMs = 30000;  // valgrind runs the program many times slower
+    if (!program.WaitFor(kReady[p], 0, kTimeoutMs) || !program.WaitQuiet(0, 50, kTimeoutMs)) {
+        return std::nullopt;
+    }
+    for (int i = 0; i < keys; ++i) {
+        if (!TypeKey(program, Letter(i), kTimeoutMs)) {
+            return std::nullopt;
+        }
+    }
+    if (!End(program, kTimeoutMs)) {
+        return std::nullopt;
+    }
+    return CallgrindTotal(file);
+}
+
+// Instructions per key counted by callgrind, which counts alike on every machine; nothing
+// without valgrind.
+std::optional<double> CallgrindInstructionsPerKey(int p) {
+    static const auto valgrind = FindOnPath("valgrind");
+    if (!valgrind) {
+        return std::nullopt;
+    }
+    auto few = CallgrindRun(*valgrind, p, kFewKeys);
+    auto many = CallgrindRun(*valgrind, p, kManyKeys);
+    if (!few || !many) {
+        return std::nullopt;
+    }
+    return static_cast<double>(*many - *few) / (kManyKeys - kFewKeys);
+}
+
+// Each figure is the median over the iterations; the echo time over every key typed. Both
+// programs and the benchmark share one processor while timed.
 void KeyToEcho(benchmark::State& state) {
     std::vector<double> echo[2];
     std::vector<double> cpu[2];
     std::vector<double> instructions[2];
+    std::optional<PinnedToThisCpu> pinned(std::in_place);
     for (auto _ : state) {
-        auto ours = TypeKeys(TVRNK_BINARY, "appears on the BBS? ");
-        auto theirs = TypeKeys(C_ECHO_BINARY, "> ");
-        if (!ours || !theirs) {
+        auto figures = TypeToBoth();
+        if (!figures) {
             state.SkipWithError("a typed key was not echoed, or a program did not end");
             return;
         }
-        const KeyFigures* figures[2] = {&*ours, &*theirs};
-        for (int i = 0; i < 2; ++i) {
-            echo[i].push_back(figures[i]->medianEchoSeconds);
-            cpu[i].push_back(figures[i]->cpuNsPerKey);
-            if (figures[i]->instructionsPerKey) {
-                instructions[i].push_back(*figures[i]->instructionsPerKey);
+        for (int p = 0; p < 2; ++p) {
+            const KeyFigures& run = (*figures)[p];
+            echo[p].insert(echo[p].end(), run.echoSeconds.begin(), run.echoSeconds.end());
+            cpu[p].push_back(run.cpuNsPerKey);
+            if (run.instructionsPerKey) {
+                instructions[p].push_back(*run.instructionsPerKey);
             }
         }
-        state.SetIterationTime(ours->medianEchoSeconds);
+        state.SetIterationTime(Median((*figures)[0].echoSeconds));
     }
+    pinned.reset();
     state.counters["tvrnk_us"] = Median(echo[0]) * 1e6;
     state.counters["c_echo_us"] = Median(echo[1]) * 1e6;
     state.counters["echo_ratio"] = Median(echo[0]) / Median(echo[1]);
     state.counters["tvrnk_cpu_ns"] = Median(cpu[0]);
     state.counters["c_echo_cpu_ns"] = Median(cpu[1]);
     state.counters["cpu_ratio"] = Median(cpu[0]) / Median(cpu[1]);
-    if (!instructions[0].empty() && !instructions[1].empty()) {
-        state.counters["tvrnk_instructions"] = Median(instructions[0]);
-        state.counters["c_echo_instructions"] = Median(instructions[1]);
+    const bool counted = !instructions[0].empty() && !instructions[1].empty();
+    std::optional<double> perKey[2];
+    for (int p = 0; p < 2; ++p) {
+        perKey[p] = counted ? Median(instructions[p]) : CallgrindInstructionsPerKey(p);
+    }
+    if (perKey[0] && perKey[1]) {
+        state.counters["tvrnk_instructions"] = *perKey[0];
+        state.counters["c_echo_instructions"] = *perKey[1];
     }
 }
 

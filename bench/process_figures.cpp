@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -74,6 +75,42 @@ std::optional<long long> InstructionCounter::Read() const {
         return std::nullopt;
     }
     return count;
+}
+
+std::optional<std::string> FindOnPath(std::string_view name) {
+    const char* path = std::getenv("PATH");
+    std::string_view directories = path != nullptr ? path : "/usr/bin:/bin";
+    while (!directories.empty()) {
+        std::size_t colon = std::min(directories.find(':'), directories.size());
+        std::string candidate =
+            (std::filesystem::path(directories.substr(0, colon)) / name).string();
+        if (colon > 0 && access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        directories.remove_prefix(std::min(colon + 1, directories.size()));
+    }
+    return std::nullopt;
+}
+
+std::optional<long long> CallgrindTotal(const std::filesystem::path& file) {
+    std::ifstream lines(file);
+    std::string line;
+    std::optional<long long> summary;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string name;
+        long long count = 0;
+        if (!(fields >> name >> count)) {
+            continue;
+        }
+        if (name == "totals:") {
+            return count;
+        }
+        if (name == "summary:") {
+            summary = count;
+        }
+    }
+    return summary;
 }
 
 std::optional<RedirectedRun> RunRedirected(const char* path, std::string_view input) {

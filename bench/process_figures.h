@@ -1,12 +1,13 @@
 // What the kernel counts for a running process: its processor time in nanoseconds and its
-// wakeups (from /proc), the instructions it runs (a perf counter), and a run with both standard
-// streams redirected.
+// wakeups (from /proc), the instructions it runs (a perf counter, or callgrind's count where the
+// system allows no counter), and a run with both standard streams redirected.
 #pragma once
 
 #include <sys/types.h>
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // Time on the processor so far, from /proc/PID/schedstat; nothing when it cannot be read.
@@ -29,6 +30,13 @@ public:
 private:
     int fd_ = -1;
 };
+
+// The full path of a program found on PATH; nothing when it is on none of its directories.
+std::optional<std::string> FindOnPath(std::string_view name);
+
+// The total of instructions in a callgrind output file (its "totals:" line, or "summary:" where
+// there is none); nothing when the file cannot be read or holds neither.
+std::optional<long long> CallgrindTotal(const std::filesystem::path& file);
 
 struct RedirectedRun {
     double seconds = 0;    // from the fork until the end was seen
