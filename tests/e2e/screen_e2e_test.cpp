@@ -11,14 +11,6 @@
 
 namespace {
 
-// ANSI colour indexes as libvterm reports them.
-constexpr int kBrightRed = 9;
-constexpr int kBrightGreen = 10;
-constexpr int kBrightBlue = 12;
-constexpr int kBrightMagenta = 13;
-constexpr int kBrightCyan = 14;
-constexpr int kBlack = 0;
-
 constexpr char kBanner[] = "Tavrenik TVRNK V1.00";
 constexpr char kNameQuestion[] = "Enter the users name AS it appears on the BBS?";
 constexpr char kAlternateScreen[] = "\x1b[?1049h";

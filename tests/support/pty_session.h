@@ -17,6 +17,14 @@
 // Appends the UTF-8 form of code point c.
 void AppendUtf8(char32_t c, std::string& out);
 
+// The colours of the PC's attribute bytes as the terminal shows them: ANSI indexes, bright 8..15.
+inline constexpr int kBlack = 0;
+inline constexpr int kBrightRed = 9;
+inline constexpr int kBrightGreen = 10;
+inline constexpr int kBrightBlue = 12;
+inline constexpr int kBrightMagenta = 13;
+inline constexpr int kBrightCyan = 14;
+
 class PtySession {
 public:
     struct Options {

@@ -22,10 +22,6 @@ namespace fs = std::filesystem;
 constexpr char kNamePrompt[] = "Enter the users name AS it appears on the BBS?";
 constexpr int kNameRow = 4;
 constexpr int kBreakStatus = 130;
-constexpr int kBrightRed = 9;
-constexpr int kBrightGreen = 10;
-constexpr int kBrightBlue = 12;
-constexpr int kBrightMagenta = 13;
 // A fresh wine session takes a few seconds to start.
 constexpr int kStartMs = 30000;
 
