@@ -4,24 +4,35 @@ GENERATOR := -G Ninja
 CLANG := CC=clang CXX=clang++
 FUZZ_SECONDS ?= 20
 
-.PHONY: run test build-unit test-unit test-sanitize test-fuzz test-style test-package windows \
-    test-windows bench deps clean
+# The build folder's options, the same for `make run` and `make test`, so that either builds on
+# what the other built; `make run` configures it with the tests off, so that it needs none of the
+# tests' packages, and `make test` turns them on, which rebuilds nothing of the program.
+BUILD_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVRNK_WERROR=ON
+RUN_OPTIONS := $(BUILD_OPTIONS) -DTVRNK_TESTS=OFF
 
-run:
-	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+.PHONY: run test build-unit test-unit test-fresh test-sanitize test-fuzz test-style test-package \
+    windows test-windows bench deps build-deps clean
+
+run: build-deps
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) $(GENERATOR) $(RUN_OPTIONS)
 	cmake --build $(BUILD) --target tvrnk
 	$(abspath $(BUILD))/tvrnk
 
-# Every check: the tests, the same tests with AddressSanitizer and UndefinedBehaviorSanitizer,
-# a bounded fuzzing run, the style checks, the Debian package and the Windows build's tests.
-test: deps test-unit test-sanitize test-fuzz test-style test-package test-windows
+# Every check: the tests, the program built without the tests' packages, the same tests with
+# AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzzing run, the style checks, the
+# Debian package and the Windows build's tests.
+test: deps test-unit test-fresh test-sanitize test-fuzz test-style test-package test-windows
 
 build-unit:
-	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVRNK_WERROR=ON
+	cmake -S . -B $(BUILD) $(GENERATOR) $(BUILD_OPTIONS) -DTVRNK_TESTS=ON
 	cmake --build $(BUILD)
 
 test-unit: build-unit
 	ctest --test-dir $(BUILD) --output-on-failure --timeout 300 -j 4
+
+# What `make run` configures and builds, in a scratch folder where no test package can be found.
+test-fresh:
+	scripts/check-fresh-build $(GENERATOR) $(RUN_OPTIONS)
 
 test-sanitize:
 	$(CLANG) cmake -S . -B $(BUILD)-sanitize $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
@@ -63,6 +74,10 @@ bench: deps
 
 deps:
 	@scripts/install-test-deps
+
+# The build's own tools, for `make run`: installed as root, else named with the command to run.
+build-deps:
+	@scripts/install-build-deps
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-*

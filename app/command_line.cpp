@@ -9,21 +9,21 @@
 
 namespace {
 
-constexpr std::string_view kHelp =
+constexpr std::string_view kHelpStart =
     "Usage: tvrnk [OPTION]... [ARGUMENT]...\n"
     "Register one bulletin-board user as an FTN point: ask for the user's name, FTN\n"
     "address and the mailer's main outbound directory, show the hold flow file\n"
     "derived from them and, once confirmed, append the user to POINTS.CTL in the\n"
     "current directory.\n"
-    "\n"
-    "  -h, --help     display this help and exit\n"
-    "  -V, --version  output version information and exit\n"
+    "\n";
+
+constexpr std::string_view kOtherArguments =
     "\n"
     "Any other argument, such as a node number or a drop file name passed by a\n"
     "board's menu, is ignored.\n"
-    "\n"
-    "The manual page, man tvrnk, describes the dialogue, the editing keys, scripted\n"
-    "use and the exit status.\n"
+    "\n";
+
+constexpr std::string_view kHelpEnd =
     "\n"
     "Report bugs to: maintainers@users.noreply.example\n";
 
@@ -49,12 +49,14 @@ bool WriteAll(int fd, std::string_view text) {
 
 }  // namespace
 
-CommandLineRequest ReadCommandLine(std::span<const char* const> arguments) {
+CommandLineRequest ReadCommandLine(std::span<const char* const> arguments,
+                                   const CommandLineConventions& conventions) {
     for (std::string_view argument : arguments.subspan(arguments.empty() ? 0 : 1)) {
         if (argument == "--") {
             break;
         }
-        if (argument == "-h" || argument == "--help") {
+        if (argument == "-h" || argument == "--help" ||
+            (!conventions.helpSwitch.empty() && argument == conventions.helpSwitch)) {
             return CommandLineRequest::ShowHelp;
         }
         if (argument == "-V" || argument == "--version") {
@@ -64,7 +66,14 @@ CommandLineRequest ReadCommandLine(std::span<const char* const> arguments) {
     return CommandLineRequest::RunDialogue;
 }
 
-std::string HelpText() { return std::string(kHelp); }
+std::string HelpText(const CommandLineConventions& conventions) {
+    std::string text(kHelpStart);
+    text += conventions.optionLines;
+    text += kOtherArguments;
+    text += conventions.documents;
+    text += kHelpEnd;
+    return text;
+}
 
 std::string VersionText() { return "tvrnk " TVRNK_VERSION "\n" + std::string(kVersionNotice); }
 

@@ -4,16 +4,29 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 enum class CommandLineRequest { RunDialogue, ShowHelp, ShowVersion };
 
+// What the command line is like on a system: its own spelling of the help option, and the
+// parts of the usage text that differ, each in whole lines.
+struct CommandLineConventions {
+    std::string_view helpSwitch;   // answered as --help, such as Windows' "/?"; empty for none
+    std::string_view optionLines;  // the options with what each does
+    std::string_view documents;    // where the program's documentation is
+};
+
+// The conventions of the system the program is built for.
+const CommandLineConventions& SystemCommandLine();
+
 // What the command line, as main receives it (the program's name first, when there is one),
-// asks for: the first of -h, --help, -V and --version decides, an argument "--" ends the
-// options, and anything else is passed over.
-CommandLineRequest ReadCommandLine(std::span<const char* const> arguments);
+// asks for: the first of -h, --help, the help switch, -V and --version decides, an argument
+// "--" ends the options, and anything else is passed over.
+CommandLineRequest ReadCommandLine(std::span<const char* const> arguments,
+                                   const CommandLineConventions& conventions = SystemCommandLine());
 
 // The usage text, in lines of at most 79 columns, ending with a line end.
-std::string HelpText();
+std::string HelpText(const CommandLineConventions& conventions = SystemCommandLine());
 // The version text; its first line is the program's name and its version.
 std::string VersionText();
 

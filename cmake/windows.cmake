@@ -1,22 +1,27 @@
 # The Windows console build, cross-compiled with cmake/mingw-w64-x86_64.cmake:
 #   cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 # gives the one static tvrnk.exe; its tests run under wine (scripts/wine-run, the toolchain's
-# emulator) through ctest. `cpack` in the build folder makes the ZIP package: the program, the
-# README and the manual page as plain text.
+# emulator) through ctest. `cpack` in the build folder makes the ZIP package: the program, its
+# README and its manual as plain text, and the licence.
 
-# The manual page rendered once at build time, 80 columns wide, without the terminal's bold and
-# underline, with DOS line ends for Notepad.
+# The manual page rendered as the Windows program's once at build time, 80 columns wide, without
+# the terminal's bold and underline, with DOS line ends for Notepad.
 find_program(TVRNK_GROFF groff REQUIRED)
 set(tvrnk_manual_text ${CMAKE_BINARY_DIR}/tvrnk.txt)
 add_custom_command(OUTPUT ${tvrnk_manual_text}
   COMMAND ${CMAKE_COMMAND} -DGROFF=${TVRNK_GROFF} -DINPUT=${CMAKE_SOURCE_DIR}/man/tvrnk.1
     -DOUTPUT=${tvrnk_manual_text} -P ${CMAKE_SOURCE_DIR}/cmake/render-manual.cmake
   DEPENDS ${CMAKE_SOURCE_DIR}/man/tvrnk.1 ${CMAKE_SOURCE_DIR}/cmake/render-manual.cmake)
+# The README of the Windows program, with the screen of README.md and the licence filled in.
 set(tvrnk_readme_text ${CMAKE_BINARY_DIR}/README.txt)
+set(tvrnk_readme_template ${CMAKE_SOURCE_DIR}/packaging/windows/README.txt)
 add_custom_command(OUTPUT ${tvrnk_readme_text}
-  COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/README.md -DOUTPUT=${tvrnk_readme_text}
-    -P ${CMAKE_SOURCE_DIR}/cmake/dos-lines.cmake
-  DEPENDS ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/cmake/dos-lines.cmake)
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${tvrnk_readme_template}
+    -DREADME=${CMAKE_SOURCE_DIR}/README.md -DLICENSE=${CMAKE_SOURCE_DIR}/LICENSE
+    -DVERSION=${PROJECT_VERSION} -DOUTPUT=${tvrnk_readme_text}
+    -P ${CMAKE_SOURCE_DIR}/cmake/windows-readme.cmake
+  DEPENDS ${tvrnk_readme_template} ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
+    ${CMAKE_SOURCE_DIR}/cmake/windows-readme.cmake)
 add_custom_target(tvrnk_documents ALL DEPENDS ${tvrnk_manual_text} ${tvrnk_readme_text})
 
 install(TARGETS tvrnk RUNTIME DESTINATION .)

@@ -260,8 +260,8 @@ void CellEncoder::PrepareShadow(const MemoryScreen& model, std::string& out) {
 }
 
 // The view follows the cursor: down once it stands below the terminal's last row, and sideways
-// in jumps of half a window once it leaves a narrow window, back to the left edge as soon as it
-// fits there again.
+// once it leaves a narrow window, to where it stands in the middle of the window (short of the
+// screen's right edge), back to the left edge as soon as it fits there again.
 void CellEncoder::FollowCursor(const MemoryScreen& model) {
     int rowShift = 0;
     if (terminalRows_ < rows_ && model.CursorRow() > terminalRows_) {

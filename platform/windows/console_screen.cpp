@@ -13,17 +13,33 @@ constexpr int kMaxSide = 255;  // the console state keeps its sizes in bytes
 
 // The PC's blink bit would make the background bright on the console: dropped.
 constexpr WORD kAttributeBits = 0x7F;
-
-CHAR_INFO ToCharInfo(Cell cell) {
-    CHAR_INFO info{};
-    info.Char.UnicodeChar = static_cast<WCHAR>(cell.byte == 0 ? U' ' : Cp437ToUnicode(cell.byte));
-    info.Attributes = static_cast<WORD>(cell.attribute & kAttributeBits);
-    return info;
-}
+// The console's colours, without its grid and underline bits.
+constexpr WORD kColourBits = 0xFF;
+constexpr int kBackgroundShift = 4;
+constexpr WORD kBackgroundBits = 0x70;
 
 bool SameCell(Cell a, Cell b) { return a.byte == b.byte && a.attribute == b.attribute; }
 
 }  // namespace
+
+WORD ConsoleScreen::ConsoleAttribute(std::uint8_t attribute, bool colour, WORD plain) {
+    if (colour) {
+        return static_cast<WORD>(attribute & kAttributeBits);
+    }
+    plain &= kColourBits;
+    if ((attribute & kBackgroundBits) == 0) {
+        return plain;
+    }
+    return static_cast<WORD>(((plain << kBackgroundShift) | (plain >> kBackgroundShift)) &
+                             kColourBits);
+}
+
+CHAR_INFO ConsoleScreen::ToCharInfo(Cell cell) const {
+    CHAR_INFO info{};
+    info.Char.UnicodeChar = static_cast<WCHAR>(cell.byte == 0 ? U' ' : Cp437ToUnicode(cell.byte));
+    info.Attributes = ConsoleAttribute(cell.attribute, colour_, plain_);
+    return info;
+}
 
 ConsoleScreen::Start ConsoleScreen::ReadStart(HANDLE output) {
     Start start;
@@ -35,6 +51,7 @@ ConsoleScreen::Start ConsoleScreen::ReadStart(HANDLE output) {
         start.windowLeft = info.srWindow.Left;
         start.cursorRow = info.dwCursorPosition.Y - info.srWindow.Top + 1;
         start.cursorColumn = info.dwCursorPosition.X - info.srWindow.Left + 1;
+        start.attributes = info.wAttributes;
     }
     if (!GetConsoleCursorInfo(output, &start.cursor)) {
         start.cursor = CONSOLE_CURSOR_INFO{kDefaultSize, TRUE};
@@ -45,6 +62,8 @@ ConsoleScreen::Start ConsoleScreen::ReadStart(HANDLE output) {
 ConsoleScreen::ConsoleScreen(HANDLE output, const Start& start)
     : MemoryScreen(start.rows, start.columns),
       output_(output),
+      colour_(start.colour),
+      plain_(start.attributes),
       windowTop_(start.windowTop),
       windowLeft_(start.windowLeft),
       shown_(start.rows, start.columns),

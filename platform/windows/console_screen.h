@@ -18,7 +18,9 @@ public:
         int windowLeft = 0;
         int cursorRow = 1;  // 1-based, in the window
         int cursorColumn = 1;
-        CONSOLE_CURSOR_INFO cursor{};  // a size of 0 reads as the system's default
+        CONSOLE_CURSOR_INFO cursor{};        // a size of 0 reads as the system's default
+        WORD attributes = kPlainAttributes;  // the console's own colours
+        bool colour = true;  // false: the console's own colours, a coloured background reversed
     };
 
     // The cursor sizes, in percent of the cell: the underline of overwrite mode, the lower half
@@ -26,6 +28,12 @@ public:
     static constexpr DWORD kUnderlineSize = 25;
     static constexpr DWORD kHalfBlockSize = 50;
     static constexpr DWORD kDefaultSize = 25;
+    // Light grey on black, for a console that reports no colours.
+    static constexpr WORD kPlainAttributes = 0x07;
+
+    // How a cell's attribute shows: its colours; without colours, the console's own colours
+    // (plain), or those colours swapped, reverse video, where the cell's background is coloured.
+    static WORD ConsoleAttribute(std::uint8_t attribute, bool colour, WORD plain);
 
     // Reads the start state of the console's screen buffer output; a console that reports none
     // is taken as 80 by 25.
@@ -51,11 +59,14 @@ private:
     };
 
     void FindWindow();
+    CHAR_INFO ToCharInfo(Cell cell) const;
     bool RowChanged(int row) const;
     void WriteRows(int first, int last);
     void FlushCursor();
 
     HANDLE output_;
+    bool colour_;
+    WORD plain_;
     int windowTop_;
     int windowLeft_;
     MemoryScreen shown_;  // what the console shows, when shownKnown_

@@ -1,6 +1,7 @@
 // Assembling the Windows platform: which handles are the console, the screen and the keyboard.
 #include <windows.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "platform/system_platform.h"
@@ -45,6 +46,14 @@ void SetKeyMode(HANDLE input) {
     WaitForSingleObject(input, kFirstWaitMs);
 }
 
+// The console's state at start, drawn without colours when NO_COLOR is set and not empty.
+ConsoleScreen::Start ScreenStart(HANDLE output) {
+    ConsoleScreen::Start start = ConsoleScreen::ReadStart(output);
+    const char* noColor = std::getenv("NO_COLOR");
+    start.colour = noColor == nullptr || *noColor == '\0';
+    return start;
+}
+
 }  // namespace
 
 struct SystemPlatform::Parts {
@@ -75,7 +84,7 @@ SystemPlatform::Parts::Parts() {
     }
     ConsoleScreen* consoleScreen = nullptr;
     if (output != INVALID_HANDLE_VALUE) {
-        auto drawn = std::make_unique<ConsoleScreen>(output, ConsoleScreen::ReadStart(output));
+        auto drawn = std::make_unique<ConsoleScreen>(output, ScreenStart(output));
         consoleScreen = drawn.get();
         screen = std::move(drawn);
     } else {

@@ -3,10 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <initializer_list>
+#include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -16,6 +17,19 @@ struct Case {
     std::initializer_list<const char*> argv;  // as main receives it, the program's name first
     CommandLineRequest expected;
 };
+
+// A system with the GNU options alone, and one that answers /? as well.
+constexpr CommandLineConventions kGnuOnly{};
+constexpr CommandLineConventions kWithSwitch{
+    .helpSwitch = "/?", .optionLines = {}, .documents = {}};
+
+void ExpectRequests(std::span<const Case> cases, const CommandLineConventions& conventions) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<const char*> argv(c.argv);
+        EXPECT_EQ(ReadCommandLine(argv, conventions), c.expected);
+    }
+}
 
 TEST(ReadCommandLine, OptionsAskForTheirTextAndEverythingElseIsIgnored) {
     using enum CommandLineRequest;
@@ -42,12 +56,29 @@ TEST(ReadCommandLine, OptionsAskForTheirTextAndEverythingElseIsIgnored) {
         {"an unknown option", {"tvrnk", "-x"}, RunDialogue},
         {"a lone dash", {"tvrnk", "-"}, RunDialogue},
         {"an empty argument", {"tvrnk", ""}, RunDialogue},
+        {"no help switch on this system", {"tvrnk", "/?"}, RunDialogue},
     };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.why);
-        std::vector<const char*> argv(c.argv);
-        EXPECT_EQ(ReadCommandLine(argv), c.expected);
-    }
+    ExpectRequests(kCases, kGnuOnly);
+}
+
+// The help switch is one more spelling of --help, with the same place among the options.
+TEST(ReadCommandLine, TheHelpSwitchAsksForTheUsageTextWhereHWould) {
+    using enum CommandLineRequest;
+    const Case kCases[] = {
+        {"alone", {"tvrnk", "/?"}, ShowHelp},
+        {"after other arguments", {"tvrnk", "5", "/?"}, ShowHelp},
+        {"the first option decides", {"tvrnk", "-V", "/?"}, ShowVersion},
+        {"before a version option", {"tvrnk", "/?", "--version"}, ShowHelp},
+        {"after --", {"tvrnk", "--", "/?"}, RunDialogue},
+        {"as the program's name", {"/?"}, RunDialogue},
+        {"with more letters", {"tvrnk", "/?x"}, RunDialogue},
+        {"another switch", {"tvrnk", "/h"}, RunDialogue},
+        {"a dash instead of the slash", {"tvrnk", "-?"}, RunDialogue},
+        {"a slash alone", {"tvrnk", "/"}, RunDialogue},
+        {"the GNU options still", {"tvrnk", "-h"}, ShowHelp},
+        {"and no argument at all", {"tvrnk"}, RunDialogue},
+    };
+    ExpectRequests(kCases, kWithSwitch);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -59,7 +90,9 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// The system's usage text: the shared lines around its options and its documents.
 TEST(CommandLineTexts, HelpIsAGnuStyleUsageTextWithinTheTerminalsWidth) {
+    const CommandLineConventions& system = SystemCommandLine();
     std::string help = HelpText();
     ASSERT_FALSE(help.empty());
     EXPECT_EQ(help.back(), '\n');
@@ -69,11 +102,14 @@ TEST(CommandLineTexts, HelpIsAGnuStyleUsageTextWithinTheTerminalsWidth) {
     for (const auto& line : lines) {
         EXPECT_LE(line.size(), 79U) << line;
     }
-    auto has = [&](const std::string& line) {
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    auto has = [&](std::string_view part) {
+        return help.find("\n\n" + std::string(part) + "\n") != std::string::npos;
     };
-    EXPECT_TRUE(has("  -h, --help     display this help and exit"));
-    EXPECT_TRUE(has("  -V, --version  output version information and exit"));
+    EXPECT_TRUE(has(system.optionLines.substr(0, system.optionLines.size() - 1)));
+    EXPECT_TRUE(has(system.documents.substr(0, system.documents.size() - 1)));
+    EXPECT_TRUE(
+        has("Any other argument, such as a node number or a drop file name passed by a\n"
+            "board's menu, is ignored."));
 }
 
 TEST(CommandLineTexts, VersionNamesTheProjectsVersionThenTheCopyrightAndLicence) {

@@ -397,7 +397,13 @@ DecimalText MakeText(std::mt19937_64& random, const std::string& digits, std::si
                      bool withPoint, int exponent) {
     DecimalText result;
     result.negative = random() % 2 == 0;
-    result.text = result.negative ? "-" : (random() % 4 == 0 ? "+" : "");
+    // A sign as one character: assigning a one- or no-letter literal here makes GCC 12 at -O3
+    // warn of an overlapping copy that cannot happen.
+    if (result.negative) {
+        result.text.push_back('-');
+    } else if (random() % 4 == 0) {
+        result.text.push_back('+');
+    }
     result.text += withPoint ? digits.substr(0, pointAt) + "." + digits.substr(pointAt) : digits;
     if (exponent != 0 || random() % 3 == 0) {
         result.text += "EeDd"[random() % 4];

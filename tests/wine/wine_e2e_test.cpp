@@ -185,4 +185,29 @@ TEST_F(WindowsProgram, ConsoleRegistrationWritesTheRecord) {
               "Joe,C:\\OUT\\00020003.PNT\\00000004.HLO\r\n");
 }
 
+// NO_COLOR set and not empty: the banner and the question in the console's own colours (light
+// grey on black, which wine shows as the terminal's default), the soft-key labels in those
+// colours swapped.
+TEST_F(WindowsProgram, ConsoleWithNoColorShowsTheConsolesOwnColours) {
+    constexpr int kLightGrey = 7;
+    PtySession::Options options = OnConsole();
+    options.environment.push_back("NO_COLOR=1");
+    PtySession session(options);
+    ASSERT_TRUE(session.WaitForRow(kNameRow, kNamePrompt, kStartMs)) << session.RowText(kNameRow);
+    session.Send("\x14");  // Ctrl-T shows the soft-key line
+    ASSERT_TRUE(session.WaitFor([&] { return session.RowText(25).starts_with("1       2"); }))
+        << session.RowText(25);
+    ASSERT_TRUE(session.WaitQuiet(300));
+    for (int row : {1, 2, kNameRow}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(session.Foreground(row, 1), -1);
+        EXPECT_EQ(session.Background(row, 1), -1);
+    }
+    EXPECT_EQ(session.Background(25, 1), -1);      // the key's number
+    EXPECT_EQ(session.Foreground(25, 2), kBlack);  // its label
+    EXPECT_EQ(session.Background(25, 2), kLightGrey);
+    session.Send("\r");
+    EXPECT_EQ(session.WaitExit(kStartMs), 0);
+}
+
 }  // namespace

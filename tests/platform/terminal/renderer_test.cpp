@@ -436,7 +436,7 @@ TEST_F(Settled, InsertMovesEachRowOfAWrappedLine) {
     Write(5, 1, text.substr(10));
     model.SetCursor(4, 71);
     Encode();
-    text.insert(0, "X");
+    text.insert(text.begin(), 'X');
     Write(4, 71, text.substr(0, 10));
     Write(5, 1, text.substr(10));
     model.SetCursor(4, 72);
