@@ -185,4 +185,27 @@ TEST_F(WindowsProgram, ConsoleRegistrationWritesTheRecord) {
               "Joe,C:\\OUT\\00020003.PNT\\00000004.HLO\r\n");
 }
 
+// At the confirmation the program sleeps until a key comes: a poll that spun would use most of
+// the 3 s. Not a speed goal; `make bench` gives the figure.
+TEST_F(WindowsProgram, ConsoleConfirmationWaitUsesAlmostNoProcessorTime) {
+    PtySession session(OnConsole());
+    ASSERT_TRUE(session.WaitForRow(kNameRow, kNamePrompt, kStartMs));
+    session.Send("Joe\r");
+    ASSERT_TRUE(session.WaitForRow(7, "?"));
+    session.Send("1:2/3\r");
+    ASSERT_TRUE(session.WaitForRow(9, "Where is you Main OUTBOUND directory?"));
+    session.Send("C:\\OUT\r");
+    ASSERT_TRUE(session.WaitForRow(15, "Is this OK? [Y/n]")) << session.RowText(15);
+    session.WaitQuiet(300);
+    long long before = session.CpuTimeMs();
+    ASSERT_GE(before, 0);
+    EXPECT_EQ(session.WaitExit(3000), -1);
+    long long used = session.CpuTimeMs() - before;
+    EXPECT_LT(used, 300) << used << " ms of processor time in a 3 s wait";
+    session.Send("n");
+    ASSERT_TRUE(session.WaitForRow(kNameRow, kNamePrompt));
+    session.Send("\r");
+    EXPECT_EQ(session.WaitExit(kStartMs), 0);
+}
+
 }  // namespace
