@@ -1,5 +1,5 @@
 // Terminals that are not an xterm of 80 columns: GNU screen without background colour erase, a
-// narrow window, and NO_COLOR.
+// narrow window, NO_COLOR, and the terminals that take no cursor colour or style query.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -121,6 +121,43 @@ TEST(NoColor, NoColourIsSentAndTheSoftKeyLabelsAreInReverseVideo) {
     PtySession coloured(WithVariable("NO_COLOR", ""));
     ASSERT_TRUE(coloured.WaitForRow(4, kNameQuestion));
     EXPECT_EQ(coloured.Foreground(1, 1), kBrightRed);
+}
+
+// The cursor colour goes where the terminal takes the xterm colour sequences, set once and put
+// back once, never to the Linux console nor without colours; the style query not to the Linux
+// console nor PuTTY.
+TEST(TerminalNames, CursorColourAndStyleQueryOnlyWhereTheyAreKnown) {
+    struct Case {
+        const char* variable;
+        const char* value;
+        bool colour;
+        bool query;
+    };
+    constexpr Case kCases[] = {
+        {"TERM", "xterm-256color", true, true}, {"TERM", "rxvt-unicode-256color", true, true},
+        {"TERM", "st-256color", true, true},    {"TERM", "putty-256color", true, false},
+        {"TERM", "linux", false, false},        {"NO_COLOR", "1", false, true},
+    };
+    auto count = [](std::string_view bytes, std::string_view what) {
+        int n = 0;
+        for (std::size_t at = bytes.find(what); at != std::string_view::npos;
+             at = bytes.find(what, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+        PtySession session(WithVariable(c.variable, c.value));
+        ASSERT_TRUE(session.WaitForRow(4, kNameQuestion));
+        session.Send("\r");
+        session.WaitExit();
+        const std::string& bytes = session.Bytes();
+        EXPECT_EQ(count(bytes, "\x1b]12;#aaaaaa\x1b\\"), c.colour ? 1 : 0);
+        EXPECT_EQ(count(bytes, "\x1b]112\x1b\\"), c.colour ? 1 : 0);
+        EXPECT_EQ(count(bytes, "\x1b]"), c.colour ? 2 : 0);
+        EXPECT_EQ(count(bytes, "\x1bP$q q\x1b\\"), c.query ? 1 : 0);
+    }
 }
 
 }  // namespace
