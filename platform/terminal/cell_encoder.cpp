@@ -119,6 +119,15 @@ void CellEncoder::Forget() {
     cursorColourSet_ = false;  // after a stop the shell may have set it back
 }
 
+// A terminal given the user's shape before it named its style has the wrong one: it is sent
+// again with the next flush, or with the end.
+void CellEncoder::SetOriginalCursorStyle(int style) {
+    if (style != originalStyle_ && shapeChanged_ && shape_ == CursorShape::Original) {
+        shapeKnown_ = false;
+    }
+    originalStyle_ = style;
+}
+
 int CellEncoder::ClipRows() const { return std::min(rows_ - rowShift_, terminalRows_); }
 int CellEncoder::ClipColumns() const { return std::min(columns_ - columnShift_, terminalColumns_); }
 

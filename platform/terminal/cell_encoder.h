@@ -58,7 +58,7 @@ public:
 
     // The terminal named the user's own cursor style (DECSCUSR's number, 0 to 6): the cursor goes
     // back to it, not to style 0, whenever the program gives the user's shape back.
-    void SetOriginalCursorStyle(int style) { originalStyle_ = style; }
+    void SetOriginalCursorStyle(int style);
 
     // The model's rows top..bottom have just moved up by one, the last filled with blanks in
     // attribute: appends the bytes that scroll the terminal the same way, when what it shows

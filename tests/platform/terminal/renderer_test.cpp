@@ -410,6 +410,18 @@ TEST_F(Settled, UsersShapeIsTheStyleTheTerminalNamed) {
     EXPECT_EQ(encoder.RestoreBytes(model, true), "\x1b[m\x1b[J\x1b[2 q\x1b[?7h");
 }
 
+// A style named after the user's shape was given back: the shape is given back again.
+TEST_F(Settled, StyleNamedLateIsSentAgain) {
+    model.SetCursorShape(CursorShape::Underline);
+    Encode();
+    model.SetCursorShape(CursorShape::Original);
+    EXPECT_EQ(Encode(), "\x1b[0 q");
+    encoder.SetOriginalCursorStyle(2);
+    EXPECT_EQ(encoder.RestoreBytes(model, true), "\x1b[m\x1b[J\x1b[2 q\x1b[?7h");
+    EXPECT_EQ(Encode(), "\x1b[2 q");
+    EXPECT_EQ(encoder.RestoreBytes(model, true), "\x1b[m\x1b[J\x1b[?7h");
+}
+
 // The cursor in light grey once per run, put back at the end; after the terminal was forgotten
 // (a stop, a resize) it is set again with the repaint.
 TEST(CellEncoder, CursorColourIsSetOnceAndPutBack) {
