@@ -265,6 +265,7 @@ struct Script {
     std::vector<std::string_view> pieces;
     std::vector<KeyEvent> keys;
     int bells = 0;
+    std::optional<int> cursorStyle = std::nullopt;  // named by the terminal's answer
 };
 
 void Play(const Script& script, const TerminalCharset& charset = TerminalCharset::Utf8(),
@@ -280,6 +281,8 @@ void Play(const Script& script, const TerminalCharset& charset = TerminalCharset
     }
     EXPECT_EQ(Drain(decoder), script.keys);
     EXPECT_EQ(decoder.TakeBells(), script.bells);
+    EXPECT_EQ(decoder.TakeCursorStyle(), script.cursorStyle);
+    EXPECT_EQ(decoder.TakeCursorStyle(), std::nullopt);  // taken once
     EXPECT_FALSE(decoder.Pending());
 }
 
@@ -488,54 +491,36 @@ TEST(KeyDecoder, BreakQueuesBehindKeysTypedBeforeIt) {
     EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{C('a'), BreakKey(), C('b')}));
 }
 
-// The answer to the cursor style query, in pieces; an empty piece is the escape delay passing.
-struct Answer {
-    std::string_view what;
-    std::vector<std::string_view> pieces;
-    std::vector<KeyEvent> keys;
-    std::optional<int> style;
-};
-
-void PlayAnswer(const Answer& answer) {
-    SCOPED_TRACE(answer.what);
-    KeyDecoder decoder;
-    for (std::string_view piece : answer.pieces) {
-        if (piece.empty()) {
-            decoder.Timeout();
-        } else {
-            decoder.Feed(piece);
-        }
-    }
-    EXPECT_EQ(Drain(decoder), answer.keys);
-    EXPECT_EQ(decoder.TakeCursorStyle(), answer.style);
-    EXPECT_EQ(decoder.TakeCursorStyle(), std::nullopt);  // taken once
-    EXPECT_FALSE(decoder.Pending());
-}
-
+// The answer to the cursor style query, among keys or alone, whole or with the escape delay passing
+// inside it, names the style and types nothing.
 TEST(KeyDecoder, CursorStyleAnswerIsTakenAndNeverAKey) {
-    const Answer kAnswers[] = {
-        {"steady block", {"\033P1$r2 q\033\\"}, {}, 2},
-        {"blinking block", {"\033P1$r1 q\033\\"}, {}, 1},
+    const Script kAnswers[] = {
+        {"steady block", {"\033P1$r2 q\033\\"}, {}, 0, 2},
+        {"blinking block", {"\033P1$r1 q\033\\"}, {}, 0, 1},
         {"steady underline, keys after it in the same read",
          {"\033P1$r4 q\033\\ab\033[A"},
          {C('a'), C('b'), X(0x48)},
+         0,
          4},
-        {"keys before it in the same read", {"x\033[D\033P1$r2 q\033\\"}, {C('x'), X(0x4B)}, 2},
-        {"the escape delay passing inside it", {"\033P1$r", "", "2 q", "", "\033\\y"}, {C('y')}, 2},
-        {"an answer of no style", {"\033P0$r\033\\x"}, {C('x')}, std::nullopt},
-        {"an answer of another setting", {"\033P1$r0;1m\033\\x"}, {C('x')}, std::nullopt},
-        {"cut off by a key", {"\033P1$r2\033[Ax"}, {X(0x48), C('x')}, std::nullopt},
-        {"ST cut off at the delay", {"\033P1$r2 q\033", "", "x"}, {C('x')}, std::nullopt},
+        {"keys before it in the same read", {"x\033[D\033P1$r2 q\033\\"}, {C('x'), X(0x4B)}, 0, 2},
+        {"the escape delay passing inside it",
+         {"\033P1$r", "", "2 q", "", "\033\\y"},
+         {C('y')},
+         0,
+         2},
+        {"an answer of no style", {"\033P0$r\033\\x"}, {C('x')}},
+        {"an answer of another setting", {"\033P1$r0;1m\033\\x"}, {C('x')}},
+        {"cut off by a key", {"\033P1$r2\033[Ax"}, {X(0x48), C('x')}},
+        {"ST cut off at the delay", {"\033P1$r2 q\033", "", "x"}, {C('x')}},
         {"one that never ends gives way to keys",
          {"\033P1$r", "22222222222222222222222222222222xy"},
-         {C('x'), C('y')},
-         std::nullopt},
-        {"Alt-P alone", {"\033P", ""}, {X(0x19)}, std::nullopt},
-        {"Alt-P, then a letter", {"\033Px"}, {X(0x19), C('x')}, std::nullopt},
-        {"Alt-P, then a digit", {"\033P1x"}, {X(0x19), C('1'), C('x')}, std::nullopt},
+         {C('x'), C('y')}},
+        {"Alt-P alone", {"\033P", ""}, {X(0x19)}},
+        {"Alt-P, then a letter", {"\033Px"}, {X(0x19), C('x')}},
+        {"Alt-P, then a digit", {"\033P1x"}, {X(0x19), C('1'), C('x')}},
     };
-    for (const Answer& answer : kAnswers) {
-        PlayAnswer(answer);
+    for (const Script& answer : kAnswers) {
+        Play(answer);
     }
 }
 
@@ -544,14 +529,14 @@ TEST(KeyDecoder, CursorStyleAnswerTornAtEveryByte) {
     constexpr std::string_view kAnswer = "\033P1$r2 q\033\\";
     for (std::size_t cut = 1; cut < kAnswer.size(); ++cut) {
         SCOPED_TRACE(cut);
-        PlayAnswer({"torn", {kAnswer.substr(0, cut), kAnswer.substr(cut), "a"}, {C('a')}, 2});
+        Play({"torn", {kAnswer.substr(0, cut), kAnswer.substr(cut), "a"}, {C('a')}, 0, 2});
     }
     std::vector<std::string_view> bytes;
     for (std::size_t i = 0; i < kAnswer.size(); ++i) {
         bytes.push_back(kAnswer.substr(i, 1));
     }
     bytes.push_back("a");
-    PlayAnswer({"a byte at a time", bytes, {C('a')}, 2});
+    Play({"a byte at a time", bytes, {C('a')}, 0, 2});
 }
 
 }  // namespace
