@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <ostream>
 #include <string>
@@ -110,13 +111,14 @@ struct Entry {
     const char* name;
     bool xtermNumbering;
     KeyFamily family = KeyFamily::Common;  // how the program reads keys with this TERM
+    bool ownPackage = false;  // shipped with the terminal, not in ncurses-term: checked where there
 };
 
 void PrintTo(const Entry& entry, std::ostream* out) { *out << entry.name; }
 
-// The terminals a sysop may use whose entries ncurses-term ships. foot's own entry comes with foot
-// and is its base entry with the colours; kitty's (xterm-kitty) with kitty, and its keys are those
-// of the kitty entry here; WezTerm's is not in ncurses-term 6.4.
+// The terminals a sysop may use whose entries ncurses-term ships. ncurses-term 6.4 has foot's base
+// entry and kitty's under the name kitty; foot's, kitty's own (xterm-kitty) and WezTerm's entries
+// come with those terminals and are checked where they are installed.
 constexpr Entry kEntries[] = {
     {"xterm", true},          {"xterm-256color", true},
     {"vte", true},            {"vte-256color", true},
@@ -129,8 +131,16 @@ constexpr Entry kEntries[] = {
     {"alacritty", true},      {"foot+base", true},
     {"kitty", true},          {"konsole", true},
     {"mlterm", true},
+    {"foot", true, KeyFamily::Common, true},
+    {"xterm-kitty", true, KeyFamily::Common, true},
+    {"wezterm", true, KeyFamily::Common, true},
 };
 // clang-format on
+
+// Whether the terminfo database has the entry.
+bool Installed(const Entry& entry) {
+    return std::system(("infocmp " + std::string(entry.name) + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 // A terminfo string as bytes: \E, ^X, \ooo, \0 (80h, as terminfo has it) and the named escapes.
 std::string Unescape(std::string_view text) {
@@ -262,6 +272,9 @@ class TerminfoKeys : public ::testing::TestWithParam<Entry> {};
 
 TEST_P(TerminfoKeys, EveryKeyStringGivesItsPcKey) {
     const Entry& entry = GetParam();
+    if (entry.ownPackage && !Installed(entry)) {
+        GTEST_SKIP() << "no terminfo entry " << entry.name << " here (it comes with the terminal)";
+    }
     ForEachCapability(entry, KeyStrings(entry.name),
                       [&entry](const Capability& capability, const std::string& bytes) {
                           CheckCapability(capability, bytes, entry.family);
@@ -277,6 +290,9 @@ TEST(TerminfoKeys, NoStringIsTwoKeysForTerminalsReadAlike) {
     };
     std::map<std::pair<KeyFamily, std::string>, Seen> seen;
     for (const Entry& entry : kEntries) {
+        if (entry.ownPackage && !Installed(entry)) {
+            continue;
+        }
         ForEachCapability(entry, KeyStrings(entry.name),
                           [&](const Capability& capability, const std::string& bytes) {
                               auto [at, added] = seen.try_emplace({entry.family, bytes},
