@@ -23,12 +23,12 @@ constexpr int kMaxShift = 16;
 constexpr int kShiftMinCells = 4;
 
 constexpr std::uint8_t kPlain = 0x07;
-
-// The PC's light grey as the cursor's colour (OSC 12), and the terminal's own back (OSC 112).
-constexpr std::string_view kCursorColour = "\x1b]12;#aaaaaa\x1b\\";
-constexpr std::string_view kOwnCursorColour = "\x1b]112\x1b\\";
 constexpr std::uint8_t kReverse = 0x70;
 constexpr std::uint8_t kBlink = 0x80;
+
+// The cursor in the PC's light grey (OSC 12), and in the terminal's own colour again (OSC 112).
+constexpr std::string_view kCursorColour = "\x1b]12;#aaaaaa\x1b\\";
+constexpr std::string_view kOwnCursorColour = "\x1b]112\x1b\\";
 
 // PC colour order (blue is 1, red is 4) to ANSI order (red is 1, blue is 4).
 constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};

@@ -527,7 +527,7 @@ Match MatchSequence(std::string_view bytes, bool atEnd, unsigned extra, KeyFamil
 }
 
 // The start of the answer to the cursor style query: ESC P, a digit, $ r. ESC P with anything
-// else is Alt with P (Shift-P, where ESC and the key come for Alt).
+// else is Alt-Shift-P from a terminal that sends ESC and the key for Alt.
 constexpr std::size_t kAnswerStart = 5;
 
 Match MatchAnswerStart(std::string_view bytes, bool atEnd) {
