@@ -200,7 +200,7 @@ TEST_F(WindowsProgram, ConsoleConfirmationWaitUsesAlmostNoProcessorTime) {
     ASSERT_GE(before, 0);
     EXPECT_EQ(session.WaitExit(3000), -1);
     long long used = session.CpuTimeMs() - before;
-    EXPECT_LT(used, 300) << used << " ms of processor time in a 3 s wait";
+    EXPECT_LT(used, 150) << used << " ms of processor time in a 3 s wait";
     session.Send("n");
     ASSERT_TRUE(session.WaitForRow(kNameRow, kNamePrompt));
     session.Send("\r");
