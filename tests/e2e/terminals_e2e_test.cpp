@@ -1,5 +1,6 @@
 // Terminals that are not an xterm of 80 columns: GNU screen without background colour erase, a
-// narrow window, NO_COLOR, and the terminals that take no cursor colour or style query.
+// narrow window, st's keys, NO_COLOR, and the terminals that take no cursor colour or style
+// query.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -93,6 +94,29 @@ TEST(NarrowWindow, CursorAndTheLastTypedCharactersStayInView) {
     EXPECT_EQ(session.RowText(1), kBanner);
     EXPECT_EQ(session.CursorRow(), 7);
     EXPECT_EQ(session.CursorColumn(), 3);
+}
+
+// st's keys in its default keypad mode edit the line: Del (CSI P) deletes forward where TERM
+// names st, Ins (CSI 4 h) and Ctrl-End (CSI J) under any TERM.
+TEST(St, KeysOfItsDefaultKeypadModeEditTheLine) {
+    PtySession session(WithVariable("TERM", "st-256color"));
+    ASSERT_TRUE(session.WaitForRow(4, kNameQuestion));
+    const std::string prompt = std::string(kNameQuestion) + " ";
+    struct Step {
+        const char* bytes;
+        const char* shown;
+    };
+    const Step kSteps[] = {
+        {"Xjoe", "Xjoe"},       {"\033[H", "Xjoe"},  // Home
+        {"\033[P", "joe"},      {"\033[4h", "joe"},  // Del, Ins
+        {"J", "Jjoe"},          {"\033[P", "Joe"},   // insert, Del
+        {"\033[C\033[J", "Jo"},                      // Right, Ctrl-End
+    };
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(step.bytes);
+        session.Send(step.bytes);
+        EXPECT_TRUE(session.WaitForRow(4, prompt + step.shown)) << session.RowText(4);
+    }
 }
 
 // NO_COLOR set and not empty: no colour sequence at all, the soft-key labels in reverse video;
