@@ -67,10 +67,11 @@ test-windows: deps windows build-unit
 	scripts/check-package-windows $(BUILD)-windows
 	scripts/check-style-windows $(BUILD)-windows
 
-bench: deps
+# The Windows build's program is measured under wine beside the one built here.
+bench: deps windows
 	cmake -S . -B $(BUILD)-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DTVRNK_BENCH=ON -DTVRNK_TESTS=OFF
 	cmake --build $(BUILD)-bench
-	$(abspath $(BUILD)-bench)/bench/run_benchmarks
+	TVRNK_WINDOWS_BINARY=$(CURDIR)/$(BUILD)-windows/tvrnk.exe $(abspath $(BUILD)-bench)/bench/run_benchmarks
 
 deps:
 	@scripts/install-test-deps

@@ -8,7 +8,8 @@
 
 static const char screen[] = FIRST_SCREEN;
 static const char text[] = FIRST_TEXT;
-static const char restore[] = "\r\n\n\x1b[0 q\x1b[m\x1b[?7h" KEY_MODES_RESTORE;
+static const char restore[] =
+    "\r\n\n\x1b[0 q\x1b[m\x1b[J" OWN_CURSOR_COLOUR "\x1b[?7h" KEY_MODES_RESTORE;
 
 int main(void) {
     struct termios saved, raw;

@@ -2,11 +2,14 @@
 // key comes, with no wakeup while nothing arrives.
 //
 // Wakeups are the voluntary context switches, processor time is in nanoseconds
-// (/proc/PID/schedstat); the reference is bash waiting for one key (read -n1) on the same kind of
-// terminal.
+// (/proc/PID/task/*/schedstat); the reference is bash waiting for one key (read -n1) on the same
+// kind of terminal. The Windows program, tvrnk.exe under wine (named by TVRNK_WINDOWS_BINARY),
+// is measured by its processor time alone: wine's own threads wake now and then whatever the
+// program does.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,19 +21,33 @@
 namespace {
 
 constexpr int kWaitSeconds = 5;
+// A fresh wine session takes some seconds to start.
+constexpr int kWineStartMs = 30000;
 
 // Answers the three questions, each once it is shown; true when the confirmation is shown.
-bool ReachConfirmation(PtyProgram& program) {
+// firstMs: how long the first question may take to come.
+bool ReachConfirmation(PtyProgram& program, int firstMs = 5000) {
     constexpr const char* kSteps[][2] = {{"appears on the BBS", "Joe\r"},
                                          {"'s address. IE", "1:2/3\r"},
                                          {"OUTBOUND directory?", "d:\\out\r"}};
     for (const auto& step : kSteps) {
-        if (!program.WaitFor(step[0])) {
+        if (!program.WaitFor(step[0], 0, firstMs)) {
             return false;
         }
+        firstMs = 5000;
         program.Send(step[1]);
     }
     return program.WaitFor("Is this OK? [Y/n]") && program.WaitQuiet(0, 100);
+}
+
+// n starts the dialogue again; an empty name then ends it, with nothing written.
+void EndAtTheConfirmation(PtyProgram& program) {
+    std::size_t mark = program.Bytes().size();
+    program.Send("n");
+    if (program.WaitFor("appears on the BBS", mark)) {
+        program.Send("\r");
+    }
+    program.Finish(kWineStartMs);
 }
 
 struct Counts {
@@ -76,19 +93,42 @@ void ConfirmationWait(benchmark::State& state) {
         state.counters["bash_wakeups"] = static_cast<double>(*bashWakeups);
         state.counters["bash_cpu_ns"] = static_cast<double>(*bashCpuNs);
 
-        // n starts the dialogue again; an empty name then ends it, with nothing written.
-        std::size_t mark = program.Bytes().size();
-        program.Send("n");
-        if (program.WaitFor("appears on the BBS", mark)) {
-            program.Send("\r");
-        }
-        program.Finish();
+        EndAtTheConfirmation(program);
         reference.Send("x");
         reference.Finish();
     }
 }
 
 BENCHMARK(ConfirmationWait)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+void ConfirmationWaitWindows(benchmark::State& state) {
+    const char* binary = std::getenv("TVRNK_WINDOWS_BINARY");
+    if (binary == nullptr || *binary == '\0') {
+        state.SkipWithError("TVRNK_WINDOWS_BINARY names no program");
+        return;
+    }
+    for (auto _ : state) {
+        PtyProgram program(TVRNK_WINE_RUN, {binary});
+        if (!ReachConfirmation(program, kWineStartMs)) {
+            state.SkipWithError("the confirmation was not shown");
+            return;
+        }
+        program.WaitQuiet(0, 300);
+        std::optional<long long> before = CpuNs(program.Pid());
+        long long startNs = MonotonicNs();
+        std::this_thread::sleep_for(std::chrono::seconds(kWaitSeconds));
+        state.SetIterationTime(static_cast<double>(MonotonicNs() - startNs) * 1e-9);
+        std::optional<long long> cpuNs = Difference(before, CpuNs(program.Pid()));
+        if (!cpuNs) {
+            state.SkipWithError("the program's processor time could not be read");
+            return;
+        }
+        state.counters["cpu_ns"] = static_cast<double>(*cpuNs);
+        EndAtTheConfirmation(program);
+    }
+}
+
+BENCHMARK(ConfirmationWaitWindows)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 const int kWaitGoal = AddCounterGoal({.title = "wakeups in 5 s idle at the confirmation",
                                       .benchmark = "ConfirmationWait/iterations:1/manual_time",
@@ -98,5 +138,16 @@ const int kWaitGoal = AddCounterGoal({.title = "wakeups in 5 s idle at the confi
                                       .boundCounter = "",
                                       .boundIncluded = true,
                                       .shown = {"cpu_ns", "bash_wakeups", "bash_cpu_ns"}});
+
+// The POSIX program's figure is the cpu_ns shown with its wakeups.
+const int kWindowsWaitGoal =
+    AddCounterGoal({.title = "tvrnk.exe processor time in 5 s idle there",
+                    .benchmark = "ConfirmationWaitWindows/iterations:1/manual_time",
+                    .counter = "cpu_ns",
+                    .unit = "ns",
+                    .bound = 50e6,
+                    .boundCounter = "",
+                    .boundIncluded = false,
+                    .shown = {}});
 
 }  // namespace

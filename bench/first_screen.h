@@ -9,11 +9,18 @@
 #define KEY_MODES_START "\x1b[?1;1036;1039s\x1b[?1l\x1b[?1036;1039h"
 #define KEY_MODES_RESTORE "\x1b[?1;1036;1039r"
 
-#define FIRST_SCREEN                                                        \
-    KEY_MODES_START                                                         \
-    "\x1b[?7l\x1b[0;37;40m\x1b[2J\x1b[r\x1b[91mTavrenik TVRNK V1.00\r\n"    \
-    "Registers a BBS user as a point and adds the user to POINTS.CTL\r\n\n" \
-    "\x1b[94mEnter the users name AS it appears on the BBS? \x1b[?25h\x1b[4 q"
+/* The question for the user's cursor style, sent with the keyboard's modes; the cursor in light
+ * grey for the run, and the terminal's own cursor colour at the end. */
+#define CURSOR_STYLE_QUERY "\x1bP$q q\x1b\\"
+#define CURSOR_COLOUR "\x1b]12;#aaaaaa\x1b\\"
+#define OWN_CURSOR_COLOUR "\x1b]112\x1b\\"
+
+#define FIRST_SCREEN                                                            \
+    KEY_MODES_START CURSOR_STYLE_QUERY                                          \
+        "\x1b[?7l" CURSOR_COLOUR                                                \
+        "\x1b[0;37;40m\x1b[2J\x1b[r\x1b[91mTavrenik TVRNK V1.00\r\n"            \
+        "Registers a BBS user as a point and adds the user to POINTS.CTL\r\n\n" \
+        "\x1b[94mEnter the users name AS it appears on the BBS? \x1b[?25h\x1b[4 q"
 
 /* The same first screen when standard input and output are redirected: the texts alone. */
 #define FIRST_TEXT                                                            \

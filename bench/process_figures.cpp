@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -41,12 +42,20 @@ std::optional<long long> Field(const std::string& text, std::string_view name) {
 }  // namespace
 
 std::optional<long long> CpuNs(pid_t pid) {
-    std::istringstream fields(ProcFile(pid, "schedstat"));
-    long long ns = 0;
-    if (!(fields >> ns)) {
+    std::error_code error;
+    std::filesystem::directory_iterator tasks("/proc/" + std::to_string(pid) + "/task", error);
+    if (error) {
         return std::nullopt;
     }
-    return ns;
+    long long total = 0;
+    for (const auto& task : tasks) {
+        std::ifstream file(task.path() / "schedstat");
+        long long ns = 0;
+        if (file >> ns) {
+            total += ns;
+        }
+    }
+    return total;
 }
 
 std::optional<long long> Wakeups(pid_t pid) {

@@ -10,7 +10,8 @@
 #include <string>
 #include <string_view>
 
-// Time on the processor so far, from /proc/PID/schedstat; nothing when it cannot be read.
+// Time on the processor so far, of all the process's threads, from /proc/PID/task/*/schedstat;
+// nothing when it cannot be read.
 std::optional<long long> CpuNs(pid_t pid);
 
 // Voluntary context switches so far (each sleep that ended), from /proc/PID/status.

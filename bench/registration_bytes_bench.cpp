@@ -4,8 +4,9 @@
 // That least is computed from the final screen (read through libvterm) as its glyphs, the
 // shortest moves between its runs of text and to the final cursor, the shortest colour changes
 // between them, and the sequences the run needs whatever it shows (the clear in known colours,
-// the cursor shown, hidden and shown again, its shape set and put back, the colours put back,
-// the keyboard's modes set and put back).
+// the cursor shown, hidden and shown again, its shape asked for, set and put back, its colour set
+// and put back, the colours put back and the screen below erased in them, the keyboard's modes
+// set and put back).
 #include <benchmark/benchmark.h>
 #include <vterm.h>
 
@@ -24,8 +25,9 @@ constexpr const char* kAnswers[][2] = {{"appears on the BBS", "Joe Sysop\r"},
                                        {"'s address. IE", "1:2/3.4\r"},
                                        {"OUTBOUND directory?", "d:\\out\r"},
                                        {"Is this OK? [Y/n]", "y"}};
-constexpr const char kRequired[] = KEY_MODES_START
-    "\x1b[0;37;40m\x1b[2J\x1b[?25h\x1b[4 q\x1b[?25l\x1b[?25h\x1b[0 q\x1b[m" KEY_MODES_RESTORE;
+constexpr const char kRequired[] = KEY_MODES_START CURSOR_STYLE_QUERY CURSOR_COLOUR
+    "\x1b[0;37;40m\x1b[2J\x1b[?25h\x1b[4 q\x1b[?25l\x1b[?25h\x1b[0 q\x1b[m\x1b[J" OWN_CURSOR_COLOUR
+        KEY_MODES_RESTORE;
 
 int Digits(int n) { return n >= 10 ? 2 : 1; }
 

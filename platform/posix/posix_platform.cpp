@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,22 +38,33 @@ void OpenMissingStandardFds() {
     }
 }
 
+std::string_view Term() {
+    const char* term = std::getenv("TERM");
+    return term != nullptr ? term : "";
+}
+
 // Keys come from the terminal the screen is drawn on: its keyboard gets the run's modes with the
 // first screen, and the bytes that put them back are kept first, so that every end restores them.
-void SetKeyModes(TerminalScreen& screen) {
+// Where keys are read from it, the first screen asks it for the user's cursor style too; the
+// answer comes among the keys, whenever the terminal sends it.
+void SetKeyModes(TerminalScreen& screen, bool keysRead) {
     SetKeyModesRestoreBytes(kKeyModesRestore);
     screen.SendAhead(kKeyModesStart);
+    if (keysRead && AnswersCursorStyleQuery(Term())) {
+        screen.SendAhead(kCursorStyleQuery);
+    }
 }
 
 // How the screen is drawn: by TERM, and without colours when NO_COLOR is set and not empty.
 CellEncoder::Options ScreenOptions(const TerminalCharset& charset) {
-    const char* term = std::getenv("TERM");
+    std::string_view term = Term();
     const char* noColor = std::getenv("NO_COLOR");
     CellEncoder::Options options;
     options.charset = charset;
-    options.linuxConsole = term != nullptr && std::string_view(term).starts_with("linux");
-    options.backgroundErase = ErasesInBackgroundColour(term != nullptr ? term : "");
+    options.linuxConsole = term.starts_with("linux");
+    options.backgroundErase = ErasesInBackgroundColour(term);
     options.colour = noColor == nullptr || *noColor == '\0';
+    options.cursorColour = options.colour && TakesCursorColour(term);
     return options;
 }
 
@@ -90,16 +102,21 @@ SystemPlatform::Parts::Parts() {
     // discipline would echo stray keys over the screen.
     EnterRawMode(keyFd >= 0 ? keyFd : screenFd, !inputIsConsole);
     TerminalCharset charset = CharsetOfLocale();
+    std::function<void(int)> cursorStyleNamed;
     if (screenFd >= 0) {
         auto terminal = std::make_unique<TerminalScreen>(screenFd, ScreenOptions(charset));
         if (keyFd >= 0) {
-            SetKeyModes(*terminal);
+            SetKeyModes(*terminal, inputIsConsole);
         }
+        cursorStyleNamed = [shown = terminal.get()](int style) {
+            shown->SetOriginalCursorStyle(style);
+        };
         screen = std::move(terminal);
     } else {
         screen = std::make_unique<MemoryScreen>();
     }
-    keyboard = std::make_unique<TerminalKeyboard>(keyFd, *screen, charset);
+    keyboard = std::make_unique<TerminalKeyboard>(keyFd, *screen, charset, KeyFamilyOf(Term()),
+                                                  std::move(cursorStyleNamed));
 }
 
 // Whatever end the console did not complete, the terminal is handed back here.

@@ -33,8 +33,12 @@ long long NowMs() {
 
 }  // namespace
 
-TerminalKeyboard::TerminalKeyboard(int fd, TextScreen& screen, const TerminalCharset& charset)
-    : fd_(fd), screen_(screen), decoder_(charset) {}
+TerminalKeyboard::TerminalKeyboard(int fd, TextScreen& screen, const TerminalCharset& charset,
+                                   KeyFamily family, std::function<void(int)> cursorStyleNamed)
+    : fd_(fd),
+      screen_(screen),
+      decoder_(charset, family),
+      cursorStyleNamed_(std::move(cursorStyleNamed)) {}
 
 // Right after a read that took all the terminal had, nothing more is waiting yet: no poll then.
 bool TerminalKeyboard::KeyWaiting() {
@@ -120,6 +124,9 @@ void TerminalKeyboard::ReadTerminal() {
     }
     if (decoder_.Pending()) {
         AwaitRestOfSequence();
+    }
+    if (std::optional<int> style = decoder_.TakeCursorStyle(); style && cursorStyleNamed_) {
+        cursorStyleNamed_(*style);
     }
     int bells = decoder_.TakeBells();
     for (int i = 0; i < bells; ++i) {

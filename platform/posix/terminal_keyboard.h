@@ -2,6 +2,8 @@
 // key, and waits that sleep in poll() on the terminal and the signal self-pipe.
 #pragma once
 
+#include <functional>
+
 #include "platform/keyboard.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/text_screen.h"
@@ -10,8 +12,12 @@ class TerminalKeyboard : public Keyboard {
 public:
     // fd: the terminal the keys come from, or -1 for none (then only the break key comes).
     // screen: rings the bells of refused input, and repaints when a window change or a continue
-    // wakes a wait. Showing what was written before a wait is the caller's.
-    TerminalKeyboard(int fd, TextScreen& screen, const TerminalCharset& charset);
+    // wakes a wait. Showing what was written before a wait is the caller's. family: how the
+    // terminal's keys are read. cursorStyleNamed, when set, gets the cursor style of the
+    // terminal's answer to the style query, when it comes among the keys.
+    TerminalKeyboard(int fd, TextScreen& screen, const TerminalCharset& charset,
+                     KeyFamily family = KeyFamily::Common,
+                     std::function<void(int)> cursorStyleNamed = {});
 
     bool KeyWaiting() override;
     KeyEvent ReadKey() override;
@@ -29,5 +35,6 @@ private:
     int fd_;
     TextScreen& screen_;
     KeyDecoder decoder_;
+    std::function<void(int)> cursorStyleNamed_;
     long long drainedAtNs_ = -1;  // when a read last took all the terminal had; -1: not since
 };

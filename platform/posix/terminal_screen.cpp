@@ -35,6 +35,13 @@ void TerminalScreen::Flush() {
     SetRestoreBytes(encoder_.RestoreBytes(*this, true));
 }
 
+// Bytes still waiting to be written (a scroll, a bell) are not on the terminal yet: the restore
+// then assumes nothing of it.
+void TerminalScreen::SetOriginalCursorStyle(int style) {
+    encoder_.SetOriginalCursorStyle(style);
+    SetRestoreBytes(encoder_.RestoreBytes(*this, pending_.empty()));
+}
+
 // The emulators differ in what a resize does to the content and the cursor, and the shell may
 // have drawn over the screen while the program was stopped: forget it all and paint anew.
 void TerminalScreen::Repaint() {

@@ -22,6 +22,9 @@ public:
     // Writes what changed in one write(); after a window change or a continue, repaints all.
     void Flush() override;
 
+    // The terminal named the user's own cursor style: the end and the user's shape give it back.
+    void SetOriginalCursorStyle(int style);
+
 private:
     void Repaint();
     void WriteAll(std::string_view bytes);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace {
 
@@ -24,6 +25,10 @@ constexpr int kShiftMinCells = 4;
 constexpr std::uint8_t kPlain = 0x07;
 constexpr std::uint8_t kReverse = 0x70;
 constexpr std::uint8_t kBlink = 0x80;
+
+// The cursor in the PC's light grey (OSC 12), and in the terminal's own colour again (OSC 112).
+constexpr std::string_view kCursorColour = "\x1b]12;#aaaaaa\x1b\\";
+constexpr std::string_view kOwnCursorColour = "\x1b]112\x1b\\";
 
 // PC colour order (blue is 1, red is 4) to ANSI order (red is 1, blue is 4).
 constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -111,6 +116,16 @@ void CellEncoder::Forget() {
     attribute_ = -1;
     cursorVisible_ = -1;
     shapeKnown_ = false;
+    cursorColourSet_ = false;  // after a stop the shell may have set it back
+}
+
+// A terminal given the user's shape before it named its style has the wrong one: it is sent
+// again with the next flush, or with the end.
+void CellEncoder::SetOriginalCursorStyle(int style) {
+    if (style != originalStyle_ && shapeChanged_ && shape_ == CursorShape::Original) {
+        shapeKnown_ = false;
+    }
+    originalStyle_ = style;
 }
 
 int CellEncoder::ClipRows() const { return std::min(rows_ - rowShift_, terminalRows_); }
@@ -237,6 +252,11 @@ void CellEncoder::PrepareShadow(const MemoryScreen& model, std::string& out) {
         // Writing the last column then never wraps, so the bottom-right cell cannot scroll.
         out += "\x1b[?7l";
         autowrapOff_ = true;
+    }
+    if (options_.cursorColour && !cursorColourSet_) {
+        out += kCursorColour;
+        cursorColourSet_ = true;
+        cursorColourChanged_ = true;
     }
     if (!allUnknown_) {
         return;
@@ -599,7 +619,12 @@ std::string CellEncoder::ShapeBytes(CursorShape shape) const {
         case CursorShape::Original:
             break;
     }
-    return options_.linuxConsole ? "\x1b[?0c" : "\x1b[0 q";
+    if (options_.linuxConsole) {
+        return "\x1b[?0c";
+    }
+    std::string bytes = "\x1b[";
+    AppendNumber(originalStyle_, bytes);
+    return bytes + " q";
 }
 
 void CellEncoder::AppendGlyph(std::uint8_t byte, std::string& out) const {
@@ -621,14 +646,47 @@ std::string CellEncoder::RestoreBytes(const MemoryScreen& model, bool afterEncod
     if (!afterEncode || options_.colour || attribute_ != kPlain) {
         bytes += "\x1b[m";
     }
+    AppendHandBack(model, row, column, bytes);
     if (!afterEncode || cursorVisible_ != 1) {
         bytes += "\x1b[?25h";
     }
     if (shapeChanged_ && (!afterEncode || !shapeKnown_ || shape_ != CursorShape::Original)) {
         bytes += ShapeBytes(CursorShape::Original);
     }
+    if (cursorColourChanged_) {
+        bytes += kOwnCursorColour;
+    }
     if (!afterEncode || autowrapOff_) {
         bytes += "\x1b[?7h";
     }
     return bytes;
+}
+
+// The run leaves its black cells behind; the shell that follows writes in the terminal's own
+// colours, and its cursor would not show on them. So, with the colours just reset, the screen is
+// erased from the cursor when nothing follows it, or else from the row below the last one that
+// holds text (a signal may end the run with the cursor inside a line): the dialogue's rows stay.
+void CellEncoder::AppendHandBack(const MemoryScreen& model, int row, int column,
+                                 std::string& out) const {
+    if (!options_.colour || rows_ == 0) {
+        return;
+    }
+    int lastRow = 0;
+    int lastColumn = 0;
+    for (int r = ClipRows(); r >= 1 && lastRow == 0; --r) {
+        for (int c = ClipColumns(); c >= 1; --c) {
+            if (!IsBlank(model.CellAt(r + rowShift_, c + columnShift_))) {
+                lastRow = r;
+                lastColumn = c;
+                break;
+            }
+        }
+    }
+    if (lastRow < row || (lastRow == row && lastColumn < column)) {
+        out += "\x1b[J";
+    } else if (lastRow < terminalRows_) {
+        out += CursorPosition(lastRow + 1, 1);
+        out += "\x1b[J";
+        out += CursorPosition(row, column);
+    }
 }

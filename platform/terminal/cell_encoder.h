@@ -8,11 +8,16 @@
 //   CSI 0;fg;bg m, CSI fg m, CSI bg m, CSI fg;bg m, 5, 25  colour and blink (SGR); CSI m at the end
 //   CSI 7 m, CSI 27 m                   reverse video, when colours are off
 //   CSI 2 J, CSI K                      erase in the current background (ED, EL)
+//   CSI J                               at the end, below the run's text in the terminal's own
+//                                       colours (ED)
 //   CSI n @, CSI n P                    insert, delete characters within a row (ICH, DCH)
 //   CSI t;b r, CSI r, LF                scroll margins, kept for the run; a scroll is LF on the
 //                                       bottom margin (DECSTBM); CSI r at the end
 //   CSI ?25 l, CSI ?25 h                cursor hidden, shown (DECTCEM)
-//   CSI 4 SP q, CSI 2 SP q, CSI 0 SP q  underline, block, the user's own shape (DECSCUSR)
+//   CSI 4 SP q, CSI 2 SP q, CSI n SP q  underline, block, the user's own shape (DECSCUSR): the
+//                                       style the terminal named at start, else 0
+//   OSC 12 ; #aaaaaa ST, OSC 112 ST     the cursor in the PC's light grey for the run, the
+//                                       terminal's own cursor colour at the end
 //   CSI ?2 c, CSI ?4 c, CSI ?0 c        the same on the Linux console
 //   CSI ?7 l, CSI ?7 h                  autowrap off for the run, on at the end
 //   BEL                                 the bell (added by the screen)
@@ -37,6 +42,9 @@ public:
         bool linuxConsole = false;    // TERM=linux: its own cursor shape sequences
         bool backgroundErase = true;  // erased cells take the current background colour
         bool colour = true;           // false: no colour, a coloured background in reverse video
+        // The cursor in the PC's light grey for the run: a terminal whose own cursor colour is its
+        // text colour would draw it black on the PC's black cells.
+        bool cursorColour = false;
     };
 
     explicit CellEncoder(Options options);
@@ -47,6 +55,10 @@ public:
 
     // What the terminal shows is no longer known: the next Encode clears it and paints all.
     void Forget();
+
+    // The terminal named the user's own cursor style (DECSCUSR's number, 0 to 6): the cursor goes
+    // back to it, not to style 0, whenever the program gives the user's shape back.
+    void SetOriginalCursorStyle(int style);
 
     // The model's rows top..bottom have just moved up by one, the last filled with blanks in
     // attribute: appends the bytes that scroll the terminal the same way, when what it shows
@@ -59,9 +71,9 @@ public:
     void Encode(const MemoryScreen& model, std::string& out);
 
     // The bytes that hand the terminal back at the end: scroll margins reset, cursor at the
-    // model's cursor, colours reset, cursor shown, its shape reset if the program changed it,
-    // autowrap on. afterEncode: the bytes of the last Encode have all reached the terminal, so
-    // what it already has is left out.
+    // model's cursor, colours reset and the screen below the run's text erased in them, cursor
+    // shown, its shape and colour reset if the program changed them, autowrap on. afterEncode: the
+    // bytes of the last Encode have all reached the terminal, so what it already has is left out.
     std::string RestoreBytes(const MemoryScreen& model, bool afterEncode = false) const;
 
     // The view of the last Encode: terminal row r, column c show the model's row r + RowShift(),
@@ -104,6 +116,7 @@ private:
     void SetBackgroundOf(std::uint8_t attribute, std::string& out);
     void EncodeCursor(const MemoryScreen& model, std::string& out);
     std::string ShapeBytes(CursorShape shape) const;
+    void AppendHandBack(const MemoryScreen& model, int row, int column, std::string& out) const;
     void AppendGlyph(std::uint8_t byte, std::string& out) const;
     int ClipRows() const;
     int ClipColumns() const;
@@ -134,4 +147,7 @@ private:
     bool shapeKnown_ = true;  // at start the terminal has the user's own shape
     CursorShape shape_ = CursorShape::Original;
     bool shapeChanged_ = false;
+    int originalStyle_ = 0;
+    bool cursorColourSet_ = false;      // since the terminal was last cleared
+    bool cursorColourChanged_ = false;  // ever in the run
 };

@@ -1,15 +1,16 @@
 // Key decoding: constant tables of what terminals send for each key, read by the grammar of
 // control sequences.
 //
-// The tables hold what xterm-family terminals, the Linux console, rxvt-unicode, screen, tmux and
-// PuTTY send, and the forms that name a key by its character (kitty's CSI u, xterm's
+// The tables hold what xterm-family terminals, the Linux console, rxvt-unicode, st, screen, tmux
+// and PuTTY send, and the forms that name a key by its character (kitty's CSI u, xterm's
 // modifyOtherKeys). Each match at the start of the held bytes is a key, a sequence that may still
-// grow, or bytes dropped whole.
+// grow, bytes dropped whole, or the start of the terminal's answer to a query.
 #include "platform/terminal/key_decoder.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <utility>
 
 #include "platform/terminal/cp437.h"
 
@@ -120,6 +121,24 @@ constexpr NumberFinal kNumberFinals[] = {
     {'~', 0}, {'$', kShift}, {'^', kCtrl}, {'@', kCtrl | kShift},
 };
 
+// st in its default keypad mode sends the editing functions of ANSI terminals for some keys: CSI P
+// (delete character) for Del, CSI 4 h (insert mode) for Ins, CSI J (erase below) for Ctrl-End, and
+// so on. Only CSI P and CSI M mean other things elsewhere (F1 in kitty's forms, an old mouse
+// report): those are st's keys only where TERM names st.
+struct EditingKey {
+    long number;  // -1: none given
+    char final;
+    Key key;
+    unsigned modifiers;
+    bool stOnly = false;
+};
+
+constexpr EditingKey kEditingKeys[] = {
+    {-1, 'P', Key::Del, 0, true},  {-1, 'M', Key::Del, kCtrl, true}, {2, 'K', Key::Del, kShift},
+    {4, 'h', Key::Ins, 0},         {4, 'l', Key::Ins, kShift},       {-1, 'L', Key::Ins, kCtrl},
+    {-1, 'J', Key::End, kCtrl},    {-1, 'K', Key::End, kShift},      {2, 'J', Key::Home, kShift},
+};
+
 // Keys named by the final byte alone, with no number or the number 1 before the modifier.
 struct FinalKey {
     char final;
@@ -222,7 +241,8 @@ const Entry* Find(const Entry (&table)[N], Value Entry::*field, Value value) {
 // The first key in the held bytes: complete, partial (more bytes may complete it) or bytes that
 // are no key and are dropped.
 struct Match {
-    enum class State : std::uint8_t { Key, Partial, Drop };
+    // Answer: the terminal's answer to a query begins here; its rest is taken as it comes.
+    enum class State : std::uint8_t { Key, Partial, Drop, Answer };
     State state = State::Drop;
     std::size_t length = 0;
     KeyEvent event{};
@@ -377,7 +397,21 @@ Match CharacterCodeKey(std::size_t length, long code, long shifted, unsigned bit
     return character ? KeyMatch(length, CharacterKey(*character)) : Refuse(length);
 }
 
-Match CsiKey(std::string_view parameters, char final, std::size_t length, unsigned extra) {
+const EditingKey* FindEditingKey(const Parameters& p, char final, KeyFamily family) {
+    if (p.count > 1 || p.colons[0] != 0) {
+        return nullptr;
+    }
+    for (const EditingKey& key : kEditingKeys) {
+        if (key.final == final && key.number == p.Number() &&
+            (!key.stOnly || family == KeyFamily::St)) {
+            return &key;
+        }
+    }
+    return nullptr;
+}
+
+Match CsiKey(std::string_view parameters, char final, std::size_t length, unsigned extra,
+             KeyFamily family) {
     Parameters p = ParseParameters(parameters);
     if (!p.valid || p.Released()) {
         return Drop(length);
@@ -392,6 +426,9 @@ Match CsiKey(std::string_view parameters, char final, std::size_t length, unsign
     }
     if (!p.KeyNumberForm()) {
         return Drop(length);
+    }
+    if (const EditingKey* key = FindEditingKey(p, final, family)) {
+        return NamedKey(length, key->key, key->modifiers | extra);
     }
     unsigned modifiers = ModifiersOf(p.Modifier()) | extra;
     if (const NumberFinal* numbered = Find(kNumberFinals, &NumberFinal::final, final)) {
@@ -409,7 +446,7 @@ Match CsiKey(std::string_view parameters, char final, std::size_t length, unsign
 }
 
 // bytes start with CSI. extra: modifiers an ESC before the sequence added.
-Match MatchCsi(std::string_view bytes, bool atEnd, unsigned extra) {
+Match MatchCsi(std::string_view bytes, bool atEnd, unsigned extra, KeyFamily family) {
     if (bytes.size() > 2 && bytes[2] == '[') {
         // The Linux console's F1-F5, CSI [ A to E: '[' stands where the final belongs, and one
         // more byte follows.
@@ -421,7 +458,7 @@ Match MatchCsi(std::string_view bytes, bool atEnd, unsigned extra) {
         }
         return Drop(4);
     }
-    if (bytes.size() > 2 && bytes[2] == 'M') {
+    if (bytes.size() > 2 && bytes[2] == 'M' && family != KeyFamily::St) {
         // An old-style mouse report, left on by some other program: three raw bytes follow.
         return bytes.size() < 6 ? Incomplete(bytes, atEnd) : Drop(6);
     }
@@ -433,7 +470,7 @@ Match MatchCsi(std::string_view bytes, bool atEnd, unsigned extra) {
     // rxvt's Shift forms end in '$', an intermediate by the grammar: a final after digits here.
     if (end < bytes.size() && bytes[end] == '$' && !parameters.empty() &&
         parameters.find_first_not_of("0123456789") == std::string_view::npos) {
-        return CsiKey(parameters, '$', end + 1, extra);
+        return CsiKey(parameters, '$', end + 1, extra, family);
     }
     std::size_t intermediates = end;
     while (end < bytes.size() && InRange(bytes[end], 0x20, 0x2F)) {
@@ -448,7 +485,7 @@ Match MatchCsi(std::string_view bytes, bool atEnd, unsigned extra) {
     if (end != intermediates) {
         return Drop(end + 1);
     }
-    return CsiKey(parameters, bytes[end], end + 1, extra);
+    return CsiKey(parameters, bytes[end], end + 1, extra, family);
 }
 
 // bytes start with SS3.
@@ -485,8 +522,26 @@ Match MatchSs3(std::string_view bytes, bool atEnd, unsigned extra) {
     return KeyMatch(length, CharacterKey(pad->character));
 }
 
-Match MatchSequence(std::string_view bytes, bool atEnd, unsigned extra) {
-    return bytes[1] == '[' ? MatchCsi(bytes, atEnd, extra) : MatchSs3(bytes, atEnd, extra);
+Match MatchSequence(std::string_view bytes, bool atEnd, unsigned extra, KeyFamily family) {
+    return bytes[1] == '[' ? MatchCsi(bytes, atEnd, extra, family) : MatchSs3(bytes, atEnd, extra);
+}
+
+// The start of the answer to the cursor style query: ESC P, a digit, $ r. ESC P with anything
+// else is Alt-Shift-P from a terminal that sends ESC and the key for Alt.
+constexpr std::size_t kAnswerStart = 5;
+
+Match MatchAnswerStart(std::string_view bytes, bool atEnd) {
+    const Match altP = KeyMatch(2, ExtendedKey(*AltCode('P')));
+    for (std::size_t i = 2; i < std::min(bytes.size(), kAnswerStart); ++i) {
+        bool fits = i == 2 ? InRange(bytes[i], '0', '9') : bytes[i] == "$r"[i - 3];
+        if (!fits) {
+            return altP;
+        }
+    }
+    if (bytes.size() < kAnswerStart) {
+        return atEnd ? altP : Partial();
+    }
+    return {Match::State::Answer, kAnswerStart};
 }
 
 // One UTF-8 character, typed as its code page 437 byte. Invalid input is dropped with the bell
@@ -531,14 +586,18 @@ Match MatchUtf8(std::string_view bytes, bool atEnd) {
 }
 
 // bytes start with ESC.
-Match MatchEscape(std::string_view bytes, const TerminalCharset& charset, bool atEnd) {
+Match MatchEscape(std::string_view bytes, const TerminalCharset& charset, KeyFamily family,
+                  bool atEnd) {
     const KeyEvent escKey = CharacterKey(kEsc);
     if (bytes.size() == 1) {
         return atEnd ? KeyMatch(1, escKey) : Partial();
     }
     char next = bytes[1];
     if (next == '[' || next == 'O') {
-        return MatchSequence(bytes, atEnd, 0);
+        return MatchSequence(bytes, atEnd, 0, family);
+    }
+    if (next == 'P') {
+        return MatchAnswerStart(bytes, atEnd);
     }
     if (Byte(next) == kEsc) {
         // ESC before a whole sequence is Alt with that key (rxvt, PuTTY); otherwise the first
@@ -549,7 +608,7 @@ Match MatchEscape(std::string_view bytes, const TerminalCharset& charset, bool a
         if (bytes[2] != '[' && bytes[2] != 'O') {
             return KeyMatch(1, escKey);
         }
-        Match inner = MatchSequence(bytes.substr(1), atEnd, kAlt);
+        Match inner = MatchSequence(bytes.substr(1), atEnd, kAlt, family);
         if (inner.state != Match::State::Partial) {
             ++inner.length;
         }
@@ -610,10 +669,11 @@ Match MatchSingleByte(std::uint8_t byte, const TerminalCharset& charset) {
     return code ? KeyMatch(1, CharacterKey(*code)) : Refuse(1);
 }
 
-Match MatchKey(std::string_view bytes, const TerminalCharset& charset, bool atEnd) {
+Match MatchKey(std::string_view bytes, const TerminalCharset& charset, KeyFamily family,
+               bool atEnd) {
     std::uint8_t first = Byte(bytes[0]);
     if (first == kEsc) {
-        return MatchEscape(bytes, charset, atEnd);
+        return MatchEscape(bytes, charset, family, atEnd);
     }
     if (first >= 0x80) {
         return charset.IsUtf8() ? MatchUtf8(bytes, atEnd) : MatchSingleByte(first, charset);
@@ -621,9 +681,21 @@ Match MatchKey(std::string_view bytes, const TerminalCharset& charset, bool atEn
     return KeyMatch(1, SingleByteKey(first));
 }
 
+// An answer is a few bytes; one that grows past this is no answer of ours and is dropped.
+constexpr std::size_t kMaxAnswer = 32;
+
+// The text of an answer to the cursor style query: the style's number and " q".
+std::optional<int> CursorStyleOf(std::string_view text) {
+    if (text.size() != 3 || !InRange(text[0], '0', '6') || text.substr(1) != " q") {
+        return std::nullopt;
+    }
+    return text[0] - '0';
+}
+
 }  // namespace
 
-KeyDecoder::KeyDecoder(TerminalCharset charset) : charset_(charset) {}
+KeyDecoder::KeyDecoder(TerminalCharset charset, KeyFamily family)
+    : charset_(charset), family_(family) {}
 
 void KeyDecoder::Feed(std::string_view bytes) {
     pending_.append(bytes);
@@ -652,8 +724,13 @@ int KeyDecoder::TakeBells() {
     return bells;
 }
 
+std::optional<int> KeyDecoder::TakeCursorStyle() {
+    return std::exchange(cursorStyle_, std::nullopt);
+}
+
 void KeyDecoder::Clear() {
     droppingRest_ = false;
+    EndAnswer();
     pending_.clear();
     keys_.clear();
 }
@@ -668,10 +745,18 @@ void KeyDecoder::Decode(bool atEnd) {
             droppingRest_ = !ended;
             continue;
         }
-        Match match = MatchKey(held.substr(used), charset_, atEnd);
+        if (inAnswer_) {
+            used += TakeAnswer(held.substr(used), atEnd);
+            if (inAnswer_ && used < held.size()) {
+                break;  // an ESC at the end, which may begin ST
+            }
+            continue;
+        }
+        Match match = MatchKey(held.substr(used), charset_, family_, atEnd);
         if (match.state == Match::State::Partial) {
             break;
         }
+        inAnswer_ = match.state == Match::State::Answer;
         if (match.state == Match::State::Key) {
             keys_.push_back(match.event);
         }
@@ -680,4 +765,44 @@ void KeyDecoder::Decode(bool atEnd) {
         used += match.length;
     }
     pending_.erase(0, used);
+}
+
+// The answer goes on to ST (ESC and a backslash). Its bytes are taken as they come, so that no
+// wait for the escape delay starts and an answer torn anywhere after its start is still whole.
+// An ESC followed by anything else, or an answer too long, ends it unfinished: the bytes from
+// there on are keys again. An ESC that the escape delay leaves alone at the end is dropped with
+// it.
+std::size_t KeyDecoder::TakeAnswer(std::string_view held, bool atEnd) {
+    for (std::size_t taken = 0; taken < held.size(); ++taken) {
+        if (Byte(held[taken]) != kEsc) {
+            if (answer_.size() == kMaxAnswer) {
+                EndAnswer();
+                return taken;
+            }
+            answer_ += held[taken];
+            continue;
+        }
+        if (taken + 1 == held.size()) {
+            if (atEnd) {
+                EndAnswer();
+                return taken + 1;
+            }
+            return taken;  // ST may be torn: the ESC waits for its backslash
+        }
+        if (held[taken + 1] != '\\') {
+            EndAnswer();
+            return taken;
+        }
+        if (std::optional<int> style = CursorStyleOf(answer_)) {
+            cursorStyle_ = style;
+        }
+        EndAnswer();
+        return taken + 2;
+    }
+    return held.size();
+}
+
+void KeyDecoder::EndAnswer() {
+    inAnswer_ = false;
+    answer_.clear();
 }

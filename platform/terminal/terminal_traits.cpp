@@ -5,3 +5,26 @@ bool ErasesInBackgroundColour(std::string_view term) {
     bool screen = term == "screen" || term.starts_with("screen-") || term.starts_with("screen.");
     return !screen || term.find("bce") != std::string_view::npos;
 }
+
+namespace {
+
+// term is name, or name followed by a variant after '-'.
+bool IsNamed(std::string_view term, std::string_view name) {
+    return term == name ||
+           (term.starts_with(name) && term.size() > name.size() && term[name.size()] == '-');
+}
+
+// The Linux console's names: linux, linux-*, linux2.6 and the like.
+bool IsLinuxConsole(std::string_view term) { return term.starts_with("linux"); }
+
+}  // namespace
+
+KeyFamily KeyFamilyOf(std::string_view term) {
+    return IsNamed(term, "st") || IsNamed(term, "stterm") ? KeyFamily::St : KeyFamily::Common;
+}
+
+bool AnswersCursorStyleQuery(std::string_view term) {
+    return !IsLinuxConsole(term) && !term.starts_with("putty");
+}
+
+bool TakesCursorColour(std::string_view term) { return !IsLinuxConsole(term); }

@@ -1,8 +1,27 @@
 // What a terminal's name (TERM) tells about the way it shows the screen.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 // Whether erased cells take the current background colour (bce). GNU screen by default does not
 // (its names screen, screen-*, screen.*, unless they name a bce variant); the others do, tmux too.
 bool ErasesInBackgroundColour(std::string_view term);
+
+// Whose reading settles the few sequences that terminals send for different keys: st's, where
+// ESC [ P is Del and ESC [ M Ctrl-Del, or the others', where they are F1 and a mouse report.
+enum class KeyFamily : std::uint8_t { Common, St };
+
+// st's names (st, st-*, stterm-*) read by st's keys; every other name by the common ones.
+KeyFamily KeyFamilyOf(std::string_view term);
+
+// The cursor style query (DECRQSS for DECSCUSR): the terminal answers with the style in force.
+inline constexpr std::string_view kCursorStyleQuery = "\x1bP$q q\x1b\\";
+
+// Whether the terminal answers the cursor style query: the Linux console would show the query as
+// text, and PuTTY ignores it.
+bool AnswersCursorStyleQuery(std::string_view term);
+
+// Whether the terminal takes the cursor colour sequences (OSC 12, OSC 112); the Linux console
+// knows no such sequence and might show it as text.
+bool TakesCursorColour(std::string_view term);

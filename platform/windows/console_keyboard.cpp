@@ -93,7 +93,8 @@ bool ConsoleKeyboard::WaitForKey(int timeoutMs) {
     if (KeyWaiting()) {
         return true;
     }
-    Wait(static_cast<DWORD>(std::max(timeoutMs, 0)));
+    // A negative limit sleeps until something comes: a key, a break or the window's end.
+    Wait(timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs));
     return KeyWaiting();
 }
 

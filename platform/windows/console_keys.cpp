@@ -151,11 +151,13 @@ std::optional<KeyEvent> TypedCharacter(char16_t character) {
 std::optional<KeyEvent> ConsoleKeyTranslator::AltReleased(const ConsoleKeyRecord& record) {
     int composed = altDigits_;
     altDigits_ = -1;
-    if (record.character != 0) {
-        return TypedCharacter(record.character);
-    }
+    // Some consoles put the character of the key typed with Alt on the release as well: that key
+    // was taken when it went down, so only a code composed on the keypad types here.
     if (composed < 0) {
         return std::nullopt;
+    }
+    if (record.character != 0) {
+        return TypedCharacter(record.character);
     }
     // A code of 0 types nothing, as on the PC.
     if (composed == 0) {

@@ -59,11 +59,11 @@ inline constexpr std::uint16_t kOemMinus = 0xBD;
 // while Alt is held, which become one character when Alt is let go, as on the PC.
 class ConsoleKeyTranslator {
 public:
-    // The key event of one record, if it makes one: key-ups make none but the release of Alt,
-    // which gives the character composed with the numeric keypad (the console's own, when it
-    // reports one, else the code of the digits modulo 256); modifier keys alone make none, nor
-    // does a character that code page 437 cannot show. Each record makes one event; the caller
-    // repeats it repeatCount times.
+    // The key event of one record, if it makes one: key-ups make none but the release of Alt
+    // after digits on the numeric keypad, which gives the character composed (the console's own,
+    // when it reports one, else the code of the digits modulo 256); modifier keys alone make none,
+    // nor does a character that code page 437 cannot show. Each record makes one event; the
+    // caller repeats it repeatCount times.
     std::optional<KeyEvent> Translate(const ConsoleKeyRecord& record);
 
 private:

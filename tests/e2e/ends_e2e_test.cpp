@@ -27,11 +27,25 @@ constexpr int kInputPastEndOfFile = 62;
 const std::regex kEndOfInputReport(
     "Input past end of file in module POINTS   at address ([0-9A-F]{4}:[0-9A-F]{4})");
 
-// The modes as found at start, the cursor shown in the shape it had, autowrap on again.
+// The modes as found at start, the cursor shown in the shape and colour it had, the rows below the
+// cursor in the terminal's own colours while the dialogue's keep theirs, autowrap on again.
 void ExpectTerminalPutBack(PtySession& session) {
     EXPECT_TRUE(SameModes(session.Modes(), session.ModesAtStart()));
     EXPECT_TRUE(session.CursorVisible());
     EXPECT_EQ(session.CursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK);
+    const std::string& bytes = session.Bytes();
+    std::size_t grey = bytes.find("\x1b]12;#aaaaaa\x1b\\");
+    EXPECT_NE(grey, std::string::npos);
+    EXPECT_EQ(grey, bytes.rfind("\x1b]12;#aaaaaa\x1b\\"));
+    std::size_t own = bytes.rfind("\x1b]112\x1b\\");
+    EXPECT_TRUE(own != std::string::npos && own > grey);
+    for (int row = 1; row < session.CursorRow(); ++row) {
+        EXPECT_EQ(session.Background(row, 1), kBlack) << "row " << row;
+    }
+    for (int row = session.CursorRow() + 1; row <= 25; ++row) {
+        EXPECT_EQ(session.Background(row, 1), -1) << "row " << row;
+        EXPECT_EQ(session.Background(row, 80), -1) << "row " << row;
+    }
     EXPECT_TRUE(session.ProbeAutowrap());
 }
 

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "support/pty_session.h"
 #include "support/test_files.h"
@@ -91,9 +93,53 @@ TEST(Screen, EmptyNameEndsWithTheTerminalAsItWas) {
     // The line editor changed the cursor shape, so the end resets it too, once: the last flush
     // shows the cursor in the user's shape, the restore adds only what it had not done; the
     // keyboard's modes from start are put back last.
-    EXPECT_TRUE(session.Bytes().ends_with("\x1b[0 q\x1b[m\x1b[?7h\x1b[?1;1036;1039r"));
+    EXPECT_TRUE(
+        session.Bytes().ends_with("\x1b[0 q\x1b[m\x1b[J\x1b]112\x1b\\\x1b[?7h\x1b[?1;1036;1039r"));
     const std::string& bytes = session.Bytes();
     EXPECT_EQ(bytes.find("\x1b[0 q"), bytes.rfind("\x1b[0 q"));
+}
+
+// The first screen asks the terminal for its cursor style; the style it names is the one it gets
+// back at the end, and its answer, whole or torn, types nothing. Without an answer: style 0.
+TEST(Screen, CursorStyleNamedAtStartIsPutBack) {
+    struct Case {
+        const char* what;
+        std::vector<std::string>
+            writes;  // the terminal's, one after another, the answer among them
+        const char* style;
+        bool answered;
+    };
+    const Case kCases[] = {
+        {"answered, keys after it in one write", {"\x1bP1$r2 q\x1b\\Jo"}, "\x1b[2 q", true},
+        {"answered in two pieces, the escape delay apart",
+         {"\x1bP1$r1", " q\x1b\\", "Jo"},
+         "\x1b[1 q",
+         true},
+        {"not answered", {"Jo"}, "\x1b[0 q", false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        PtySession session;
+        ASSERT_TRUE(session.WaitForRow(4, kNameQuestion));
+        const std::string& bytes = session.Bytes();
+        std::size_t query = bytes.find("\x1bP$q q\x1b\\");
+        ASSERT_NE(query, std::string::npos);
+        EXPECT_EQ(query, bytes.rfind("\x1bP$q q\x1b\\"));
+        EXPECT_LT(query, bytes.find("\x1b[4 q"));  // asked before the underline is set
+        for (const std::string& write : c.writes) {
+            session.Send(write);
+            session.WaitQuiet(100);
+        }
+        ASSERT_TRUE(session.WaitForRow(4, std::string(kNameQuestion) + " Jo"))
+            << session.RowText(4);
+        session.Send("\x15\r");  // Ctrl-U empties the line: an empty name ends the run
+        int status = session.WaitExit();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_TRUE(bytes.ends_with(std::string(c.style) +
+                                    "\x1b[m\x1b[J\x1b]112\x1b\\\x1b[?7h\x1b[?1;1036;1039r"))
+            << bytes.substr(bytes.size() - 40);
+        EXPECT_EQ(bytes.find("\x1b[0 q") == std::string::npos, c.answered);
+    }
 }
 
 TEST(Screen, SigtermWhileWaitingRestoresTheTerminalAndEndsBySignal) {

@@ -1,5 +1,6 @@
 // Terminals that are not an xterm of 80 columns: GNU screen without background colour erase, a
-// narrow window, and NO_COLOR.
+// narrow window, st's keys, NO_COLOR, and the terminals that take no cursor colour or style
+// query.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -95,6 +96,29 @@ TEST(NarrowWindow, CursorAndTheLastTypedCharactersStayInView) {
     EXPECT_EQ(session.CursorColumn(), 3);
 }
 
+// st's keys in its default keypad mode edit the line: Del (CSI P) deletes forward where TERM
+// names st, Ins (CSI 4 h) and Ctrl-End (CSI J) under any TERM.
+TEST(St, KeysOfItsDefaultKeypadModeEditTheLine) {
+    PtySession session(WithVariable("TERM", "st-256color"));
+    ASSERT_TRUE(session.WaitForRow(4, kNameQuestion));
+    const std::string prompt = std::string(kNameQuestion) + " ";
+    struct Step {
+        const char* bytes;
+        const char* shown;
+    };
+    const Step kSteps[] = {
+        {"Xjoe", "Xjoe"},       {"\033[H", "Xjoe"},  // Home
+        {"\033[P", "joe"},      {"\033[4h", "joe"},  // Del, Ins
+        {"J", "Jjoe"},          {"\033[P", "Joe"},   // insert, Del
+        {"\033[C\033[J", "Jo"},                      // Right, Ctrl-End
+    };
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(step.bytes);
+        session.Send(step.bytes);
+        EXPECT_TRUE(session.WaitForRow(4, prompt + step.shown)) << session.RowText(4);
+    }
+}
+
 // NO_COLOR set and not empty: no colour sequence at all, the soft-key labels in reverse video;
 // set but empty it changes nothing.
 TEST(NoColor, NoColourIsSentAndTheSoftKeyLabelsAreInReverseVideo) {
@@ -121,6 +145,43 @@ TEST(NoColor, NoColourIsSentAndTheSoftKeyLabelsAreInReverseVideo) {
     PtySession coloured(WithVariable("NO_COLOR", ""));
     ASSERT_TRUE(coloured.WaitForRow(4, kNameQuestion));
     EXPECT_EQ(coloured.Foreground(1, 1), kBrightRed);
+}
+
+// The cursor colour goes where the terminal takes the xterm colour sequences, set once and put
+// back once, never to the Linux console nor without colours; the style query not to the Linux
+// console nor PuTTY.
+TEST(TerminalNames, CursorColourAndStyleQueryOnlyWhereTheyAreKnown) {
+    struct Case {
+        const char* variable;
+        const char* value;
+        bool colour;
+        bool query;
+    };
+    constexpr Case kCases[] = {
+        {"TERM", "xterm-256color", true, true}, {"TERM", "rxvt-unicode-256color", true, true},
+        {"TERM", "st-256color", true, true},    {"TERM", "putty-256color", true, false},
+        {"TERM", "linux", false, false},        {"NO_COLOR", "1", false, true},
+    };
+    auto count = [](std::string_view bytes, std::string_view what) {
+        int n = 0;
+        for (std::size_t at = bytes.find(what); at != std::string_view::npos;
+             at = bytes.find(what, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+        PtySession session(WithVariable(c.variable, c.value));
+        ASSERT_TRUE(session.WaitForRow(4, kNameQuestion));
+        session.Send("\r");
+        session.WaitExit();
+        const std::string& bytes = session.Bytes();
+        EXPECT_EQ(count(bytes, "\x1b]12;#aaaaaa\x1b\\"), c.colour ? 1 : 0);
+        EXPECT_EQ(count(bytes, "\x1b]112\x1b\\"), c.colour ? 1 : 0);
+        EXPECT_EQ(count(bytes, "\x1b]"), c.colour ? 2 : 0);
+        EXPECT_EQ(count(bytes, "\x1bP$q q\x1b\\"), c.query ? 1 : 0);
+    }
 }
 
 }  // namespace

@@ -133,6 +133,7 @@ const KeyCase kNoKeys[] = {
     {"Caps Lock", Down(0x14), std::nullopt},
     {"a let go", Up('A', u'a'), std::nullopt},
     {"Alt let go with nothing composed", Up(ck::kMenu), std::nullopt},
+    {"Alt let go with a character but no digit", Up(ck::kMenu, u'a'), std::nullopt},
     {"Ctrl-comma", Down(0xBC, 0, kCtrl), std::nullopt},
     {"a key code 0 without a character", Down(0), std::nullopt},
     {"Ctrl-Break", Down(ck::kCancel, 0, kCtrl), BreakKey()},
@@ -170,7 +171,8 @@ std::vector<KeyEvent> TranslateAll(const std::vector<ConsoleKeyRecord>& records)
 }
 
 // Alt held and digits typed on the keypad: one character when Alt is let go. The console's own
-// composition, reported with the release, wins over the digits.
+// composition, reported with the release, wins over the digits; without digits the release types
+// nothing.
 TEST(ConsoleKeyTranslator, AltWithTheNumericKeypadComposesOneCharacter) {
     auto digit = [](int d) { return Down(static_cast<std::uint16_t>(ck::kNumpad0 + d), 0, kAlt); };
     struct Case {
@@ -193,6 +195,14 @@ TEST(ConsoleKeyTranslator, AltWithTheNumericKeypadComposesOneCharacter) {
          {C(0x82)}},
         {"a key between the digits ends the code",
          {digit(6), Down('B', u'b', kAlt), Up(ck::kMenu)},
+         {X(0x30)}},
+        // wine puts the letter on the release of Alt too: Alt-a is the bell's key alone.
+        {"Alt-a with its character on the release",
+         {Down(ck::kMenu, 0, kAlt), Down('A', u'a', kAlt), Up('A', u'a', kAlt),
+          Up(ck::kMenu, u'a')},
+         {X(0x1E)}},
+        {"a key between the digits, its character on the release",
+         {digit(6), Down('B', u'b', kAlt), Up(ck::kMenu, u'b')},
          {X(0x30)}},
     };
     for (const auto& c : kCases) {

@@ -165,16 +165,21 @@ TEST_F(WindowsProgram, ConsoleCtrlCBreaksOffTheDialogue) {
     EXPECT_FALSE(fs::exists(session.Directory() / "POINTS.CTL"));
 }
 
-// A whole registration on the console: the summary in magenta, "Done", and the record.
-TEST_F(WindowsProgram, ConsoleRegistrationWritesTheRecord) {
-    PtySession session(OnConsole());
+// Answers the three questions, each once it is shown, up to the confirmation.
+void ReachConfirmation(PtySession& session, const char* address) {
     ASSERT_TRUE(session.WaitForRow(kNameRow, kNamePrompt, kStartMs));
     session.Send("Joe\r");
     ASSERT_TRUE(session.WaitForRow(7, "?"));
-    session.Send("1:2/3.4\r");
+    session.Send(std::string(address) + "\r");
     ASSERT_TRUE(session.WaitForRow(9, "Where is you Main OUTBOUND directory?"));
     session.Send("C:\\OUT\r");
     ASSERT_TRUE(session.WaitForRow(15, "Is this OK? [Y/n]")) << session.RowText(15);
+}
+
+// A whole registration on the console: the summary in magenta, "Done", and the record.
+TEST_F(WindowsProgram, ConsoleRegistrationWritesTheRecord) {
+    PtySession session(OnConsole());
+    ASSERT_NO_FATAL_FAILURE(ReachConfirmation(session, "1:2/3.4"));
     EXPECT_EQ(session.RowText(11), "User Name:    Joe");
     EXPECT_EQ(session.Foreground(11, 1), kBrightMagenta);
     session.Send("y");
@@ -206,6 +211,23 @@ TEST_F(WindowsProgram, ConsoleWithNoColorShowsTheConsolesOwnColours) {
     EXPECT_EQ(session.Background(25, 1), -1);      // the key's number
     EXPECT_EQ(session.Foreground(25, 2), kBlack);  // its label
     EXPECT_EQ(session.Background(25, 2), kLightGrey);
+    session.Send("\r");
+    EXPECT_EQ(session.WaitExit(kStartMs), 0);
+}
+
+// At the confirmation the program sleeps until a key comes: a poll that spun would use most of
+// the 3 s. Not a speed goal; `make bench` gives the figure.
+TEST_F(WindowsProgram, ConsoleConfirmationWaitUsesAlmostNoProcessorTime) {
+    PtySession session(OnConsole());
+    ASSERT_NO_FATAL_FAILURE(ReachConfirmation(session, "1:2/3"));
+    session.WaitQuiet(300);
+    long long before = session.CpuTimeMs();
+    ASSERT_GE(before, 0);
+    EXPECT_EQ(session.WaitExit(3000), -1);
+    long long used = session.CpuTimeMs() - before;
+    EXPECT_LT(used, 150) << used << " ms of processor time in a 3 s wait";
+    session.Send("n");
+    ASSERT_TRUE(session.WaitForRow(kNameRow, kNamePrompt));
     session.Send("\r");
     EXPECT_EQ(session.WaitExit(kStartMs), 0);
 }

@@ -1,6 +1,7 @@
 // Key decoding: what each terminal family sends for a key (the forms that name a key by its
-// character, kitty's CSI u and xterm's modifyOtherKeys, beside the plain ones), torn sequences,
-// the lone Esc, dropped sequences, and typed characters in and out of code page 437.
+// character, kitty's CSI u and xterm's modifyOtherKeys, beside the plain ones), st's keys and the
+// sequences that TERM settles, torn sequences, the lone Esc, dropped sequences, typed characters
+// in and out of code page 437, and the terminal's answer to the cursor style query.
 #include "platform/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
@@ -264,11 +265,13 @@ struct Script {
     std::vector<std::string_view> pieces;
     std::vector<KeyEvent> keys;
     int bells = 0;
+    std::optional<int> cursorStyle = std::nullopt;  // named by the terminal's answer
 };
 
-void Play(const Script& script, const TerminalCharset& charset = TerminalCharset::Utf8()) {
+void Play(const Script& script, const TerminalCharset& charset = TerminalCharset::Utf8(),
+          KeyFamily family = KeyFamily::Common) {
     SCOPED_TRACE(script.what);
-    KeyDecoder decoder(charset);
+    KeyDecoder decoder(charset, family);
     for (std::string_view piece : script.pieces) {
         if (piece.empty()) {
             decoder.Timeout();
@@ -278,7 +281,87 @@ void Play(const Script& script, const TerminalCharset& charset = TerminalCharset
     }
     EXPECT_EQ(Drain(decoder), script.keys);
     EXPECT_EQ(decoder.TakeBells(), script.bells);
+    EXPECT_EQ(decoder.TakeCursorStyle(), script.cursorStyle);
+    EXPECT_EQ(decoder.TakeCursorStyle(), std::nullopt);  // taken once
     EXPECT_FALSE(decoder.Pending());
+}
+
+// st in its default keypad mode, with TERM naming st: every key it sends, whole and torn. Most of
+// its forms mean no other key anywhere and are read so whatever TERM says (st over ssh often runs
+// with TERM=xterm); elsewhere is what the same bytes give then.
+TEST(KeyDecoder, StKeysGiveTheirPcKeys) {
+    struct StKey {
+        std::string_view key;
+        std::string_view bytes;
+        KeyEvent pcKey;
+        bool sameElsewhere;
+    };
+    constexpr StKey kStKeys[] = {
+        {"Del", "\033[P"sv, X(0x53), false},
+        {"Shift-Del", "\033[2K"sv, X(0x53), true},
+        {"Ctrl-Del", "\033[M"sv, X(0x93), false},
+        {"Alt-Del, ESC first", "\033\033[P"sv, X(0xA3), false},
+        {"Ins", "\033[4h"sv, X(0x52), true},
+        {"Shift-Ins", "\033[4l"sv, X(0x52), true},
+        {"Ctrl-Ins", "\033[L"sv, X(0x92), true},
+        {"Home", "\033[H"sv, X(0x47), true},
+        {"Shift-Home", "\033[2J"sv, X(0x47), true},
+        {"End", "\033[4~"sv, X(0x4F), true},
+        {"Shift-End", "\033[K"sv, X(0x4F), true},
+        {"Ctrl-End", "\033[J"sv, X(0x75), true},
+        {"Alt-Ctrl-End, ESC first", "\033\033[J"sv, X(0x9F), true},
+        {"PgUp", "\033[5~"sv, X(0x49), true},
+        {"Shift-PgUp", "\033[5;2~"sv, X(0x49), true},
+        {"Ctrl-PgUp", "\033[5;5~"sv, X(0x84), true},
+        {"Ctrl-PgDn", "\033[6;5~"sv, X(0x76), true},
+        {"Ctrl-Left", "\033[1;5D"sv, X(0x73), true},
+        {"F1", "\033OP"sv, X(0x3B), true},
+        {"Shift-F1", "\033[1;2P"sv, X(0x54), true},
+        {"Ctrl-F1", "\033[1;5P"sv, X(0x5E), true},
+        {"Alt-F1", "\033[1;3P"sv, X(0x68), true},
+        {"F5", "\033[15~"sv, X(0x3F), true},
+        {"Ctrl-F12", "\033[24;5~"sv, X(0x8A), true},
+        {"Shift-Tab", "\033[Z"sv, X(0x0F), true},
+    };
+    for (const StKey& k : kStKeys) {
+        SCOPED_TRACE(k.key);
+        KeyDecoder st(TerminalCharset::Utf8(), KeyFamily::St);
+        st.Feed(k.bytes);
+        EXPECT_EQ(Drain(st), std::vector<KeyEvent>{k.pcKey});
+        EXPECT_FALSE(st.Pending());
+        for (std::size_t cut = 1; cut < k.bytes.size(); ++cut) {
+            SCOPED_TRACE(cut);
+            KeyDecoder torn(TerminalCharset::Utf8(), KeyFamily::St);
+            torn.Feed(k.bytes.substr(0, cut));
+            torn.Feed(k.bytes.substr(cut));
+            EXPECT_EQ(Drain(torn), std::vector<KeyEvent>{k.pcKey});
+        }
+        if (k.sameElsewhere) {
+            KeyDecoder common;
+            common.Feed(k.bytes);
+            EXPECT_EQ(Drain(common), std::vector<KeyEvent>{k.pcKey});
+        }
+    }
+}
+
+// Where terminals send the same bytes for different keys, TERM says whose they are.
+TEST(KeyDecoder, TermSettlesTheSequencesTerminalsDisagreeOn) {
+    struct Case {
+        Script elsewhere;
+        Script st;
+    };
+    const Case kCases[] = {
+        {{"CSI P: F1 in kitty's forms", {"\033[P"}, {X(0x3B)}},
+         {"CSI P: Del in st", {"\033[P"}, {X(0x53)}}},
+        {{"CSI M: an old mouse report", {"\033[M !!x"}, {C('x')}},
+         {"CSI M: Ctrl-Del in st", {"\033[M !!x"}, {X(0x93), C(' '), C('!'), C('!'), C('x')}}},
+        {{"ESC CSI P: Alt-F1", {"\033\033[P"}, {X(0x68)}},
+         {"ESC CSI P: Alt-Del in st", {"\033\033[P"}, {X(0xA3)}}},
+    };
+    for (const Case& c : kCases) {
+        Play(c.elsewhere, TerminalCharset::Utf8(), KeyFamily::Common);
+        Play(c.st, TerminalCharset::Utf8(), KeyFamily::St);
+    }
 }
 
 TEST(KeyDecoder, LoneEscWaitsForTheDelay) {
@@ -406,6 +489,54 @@ TEST(KeyDecoder, BreakQueuesBehindKeysTypedBeforeIt) {
     decoder.Push(BreakKey());
     decoder.Feed("b");
     EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{C('a'), BreakKey(), C('b')}));
+}
+
+// The answer to the cursor style query, among keys or alone, whole or with the escape delay passing
+// inside it, names the style and types nothing.
+TEST(KeyDecoder, CursorStyleAnswerIsTakenAndNeverAKey) {
+    const Script kAnswers[] = {
+        {"steady block", {"\033P1$r2 q\033\\"}, {}, 0, 2},
+        {"blinking block", {"\033P1$r1 q\033\\"}, {}, 0, 1},
+        {"steady underline, keys after it in the same read",
+         {"\033P1$r4 q\033\\ab\033[A"},
+         {C('a'), C('b'), X(0x48)},
+         0,
+         4},
+        {"keys before it in the same read", {"x\033[D\033P1$r2 q\033\\"}, {C('x'), X(0x4B)}, 0, 2},
+        {"the escape delay passing inside it",
+         {"\033P1$r", "", "2 q", "", "\033\\y"},
+         {C('y')},
+         0,
+         2},
+        {"an answer of no style", {"\033P0$r\033\\x"}, {C('x')}},
+        {"an answer of another setting", {"\033P1$r0;1m\033\\x"}, {C('x')}},
+        {"cut off by a key", {"\033P1$r2\033[Ax"}, {X(0x48), C('x')}},
+        {"ST cut off at the delay", {"\033P1$r2 q\033", "", "x"}, {C('x')}},
+        {"one that never ends gives way to keys",
+         {"\033P1$r", "22222222222222222222222222222222xy"},
+         {C('x'), C('y')}},
+        {"Alt-P alone", {"\033P", ""}, {X(0x19)}},
+        {"Alt-P, then a letter", {"\033Px"}, {X(0x19), C('x')}},
+        {"Alt-P, then a digit", {"\033P1x"}, {X(0x19), C('1'), C('x')}},
+    };
+    for (const Script& answer : kAnswers) {
+        Play(answer);
+    }
+}
+
+// The answer torn at every byte, each piece read apart, still names the style and types nothing.
+TEST(KeyDecoder, CursorStyleAnswerTornAtEveryByte) {
+    constexpr std::string_view kAnswer = "\033P1$r2 q\033\\";
+    for (std::size_t cut = 1; cut < kAnswer.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        Play({"torn", {kAnswer.substr(0, cut), kAnswer.substr(cut), "a"}, {C('a')}, 0, 2});
+    }
+    std::vector<std::string_view> bytes;
+    for (std::size_t i = 0; i < kAnswer.size(); ++i) {
+        bytes.push_back(kAnswer.substr(i, 1));
+    }
+    bytes.push_back("a");
+    Play({"a byte at a time", bytes, {C('a')}, 0, 2});
 }
 
 }  // namespace

@@ -322,7 +322,7 @@ TEST_F(Settled, ScrollSetsTheMarginsOnceAndFeedsALineAtTheBottom) {
     model.SetCursor(24, 1);
     out += Encode();
     EXPECT_EQ(out, "\x1b[1;24r\x1b[24H\n");
-    EXPECT_EQ(encoder.RestoreBytes(model, true), "\x1b[r\x1b[24H\x1b[m\x1b[?7h");
+    EXPECT_EQ(encoder.RestoreBytes(model, true), "\x1b[r\x1b[24H\x1b[m\x1b[J\x1b[?7h");
 }
 
 TEST_F(Settled, ScrollIsClippedToTheTerminal) {
@@ -389,12 +389,92 @@ TEST_F(Settled, RestoreBytesResetTheShapeOnlyWhenItWasChanged) {
     model.SetCursor(5, 7);
     model.SetCursorVisible(false);
     Encode();
-    EXPECT_EQ(encoder.RestoreBytes(model), "\x1b[5;7H\x1b[m\x1b[?25h\x1b[?7h");
+    EXPECT_EQ(encoder.RestoreBytes(model), "\x1b[5;7H\x1b[m\x1b[J\x1b[?25h\x1b[?7h");
     model.SetCursorShape(CursorShape::Underline);
     Encode();
     model.SetCursorShape(CursorShape::Original);
     Encode();
-    EXPECT_EQ(encoder.RestoreBytes(model), "\x1b[5;7H\x1b[m\x1b[?25h\x1b[0 q\x1b[?7h");
+    EXPECT_EQ(encoder.RestoreBytes(model), "\x1b[5;7H\x1b[m\x1b[J\x1b[?25h\x1b[0 q\x1b[?7h");
+}
+
+// The style the terminal named at start is the user's shape, in the run and at the end.
+TEST_F(Settled, UsersShapeIsTheStyleTheTerminalNamed) {
+    encoder.SetOriginalCursorStyle(2);
+    model.SetCursorShape(CursorShape::Underline);
+    EXPECT_EQ(Encode(), "\x1b[4 q");
+    model.SetCursorShape(CursorShape::Original);
+    EXPECT_EQ(Encode(), "\x1b[2 q");
+    EXPECT_EQ(encoder.RestoreBytes(model), "\x1b[H\x1b[m\x1b[J\x1b[?25h\x1b[2 q\x1b[?7h");
+    model.SetCursorShape(CursorShape::HalfBlock);
+    Encode();
+    EXPECT_EQ(encoder.RestoreBytes(model, true), "\x1b[m\x1b[J\x1b[2 q\x1b[?7h");
+}
+
+// A style named after the user's shape was given back: the shape is given back again.
+TEST_F(Settled, StyleNamedLateIsSentAgain) {
+    model.SetCursorShape(CursorShape::Underline);
+    Encode();
+    model.SetCursorShape(CursorShape::Original);
+    EXPECT_EQ(Encode(), "\x1b[0 q");
+    encoder.SetOriginalCursorStyle(2);
+    EXPECT_EQ(encoder.RestoreBytes(model, true), "\x1b[m\x1b[J\x1b[2 q\x1b[?7h");
+    EXPECT_EQ(Encode(), "\x1b[2 q");
+    EXPECT_EQ(encoder.RestoreBytes(model, true), "\x1b[m\x1b[J\x1b[?7h");
+}
+
+// The cursor in light grey once per run, put back at the end; after the terminal was forgotten
+// (a stop, a resize) it is set again with the repaint.
+TEST(CellEncoder, CursorColourIsSetOnceAndPutBack) {
+    Drawn terminal({.cursorColour = true});
+    terminal.Write(3, 1, "x");
+    terminal.model.SetCursor(4, 1);
+    std::string more = terminal.Encode();
+    EXPECT_EQ(more.find("\x1b]12"), std::string::npos) << more;
+    EXPECT_EQ(terminal.encoder.RestoreBytes(terminal.model, true),
+              "\x1b[m\x1b[J\x1b]112\x1b\\\x1b[?7h");
+    terminal.encoder.Forget();
+    std::string again = terminal.Encode();
+    EXPECT_EQ(again.find("\x1b]12;#aaaaaa\x1b\\"), again.rfind("\x1b]12;#aaaaaa\x1b\\")) << again;
+    EXPECT_NE(again.find("\x1b]12;#aaaaaa\x1b\\"), std::string::npos) << again;
+
+    MemoryScreen model;
+    CellEncoder encoder({.cursorColour = true});
+    std::string first;
+    encoder.Encode(model, first);
+    EXPECT_EQ(first, "\x1b[?7l\x1b]12;#aaaaaa\x1b\\\x1b[0;37;40m\x1b[2J\x1b[r\x1b[?25h");
+    CellEncoder plain({});
+    plain.Encode(model, first);
+    EXPECT_EQ(plain.RestoreBytes(model, true).find("\x1b]"), std::string::npos);
+}
+
+// At the end the screen below the run's text is erased in the terminal's own colours, from the
+// cursor when nothing follows it, else from the row after the last one that holds text.
+TEST(CellEncoder, EndHandsBackTheRowsBelowTheText) {
+    struct Case {
+        const char* what;
+        int textRow, textColumn;  // one character written there
+        int cursorRow, cursorColumn;
+        const char* expected;
+    };
+    constexpr Case kCases[] = {
+        {"after the last line", 17, 1, 18, 1, "\x1b[18H\x1b[m\x1b[J"},
+        {"after text on the cursor's row", 17, 5, 17, 9, "\x1b[17;9H\x1b[m\x1b[J"},
+        {"inside a line", 17, 5, 17, 2, "\x1b[17;2H\x1b[m\x1b[18H\x1b[J\x1b[17;2H"},
+        {"above a line", 17, 5, 16, 1, "\x1b[16H\x1b[m\x1b[18H\x1b[J\x1b[16H"},
+        {"text on the bottom row", 25, 1, 3, 1, "\x1b[3H\x1b[m"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Drawn terminal;
+        terminal.Write(c.textRow, c.textColumn, "x");
+        terminal.model.SetCursor(c.cursorRow, c.cursorColumn);
+        terminal.Encode();
+        std::string bytes = terminal.encoder.RestoreBytes(terminal.model);
+        EXPECT_EQ(bytes, std::string(c.expected) + "\x1b[?25h\x1b[?7h");
+    }
+    // Without colours the run's cells are in the terminal's colours already.
+    Drawn plain({.colour = false});
+    EXPECT_EQ(plain.encoder.RestoreBytes(plain.model, true), "\x1b[?7h");
 }
 
 // Text that moved sideways within a row is moved by the terminal where that is shorter than

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <ostream>
 #include <string>
@@ -44,10 +45,12 @@ constexpr Capability kBasicKeys[] = {
     {"kcuf1", X(0x4D), 0x9D}, {"khome", X(0x47), 0x97}, {"kend", X(0x4F), 0x9F},
     {"kich1", X(0x52), 0xA2}, {"kdch1", X(0x53), 0xA3}, {"kpp", X(0x49), 0x99},
     {"knp", X(0x51), 0xA1},
-    // The Linux console's Shift-Tab is ESC Tab, so ESC before it is no Alt form there.
-    {"kcbt", X(0x0F), kUnchecked},
     {"kbs", CharacterKey(0x08), kDropped},
 };
+
+// Shift-Tab, where the entry has it (st's has not; st sends CSI Z). The Linux console's is
+// ESC Tab, so ESC before it is no Alt form there.
+constexpr Capability kBackTab[] = {{"kcbt", X(0x0F), kUnchecked}};
 
 // Modified cursor keys, where the entry has them. The suffix is xterm's modifier: none Shift,
 // 3 Alt, 4 Alt-Shift, 5 Ctrl, 6 Ctrl-Shift, 7 Ctrl-Alt.
@@ -107,15 +110,37 @@ constexpr Capability kRxvtFunctionKeys[] = {
 struct Entry {
     const char* name;
     bool xtermNumbering;
+    KeyFamily family = KeyFamily::Common;  // how the program reads keys with this TERM
+    bool ownPackage = false;  // shipped with the terminal, not in ncurses-term: checked where there
 };
 
 void PrintTo(const Entry& entry, std::ostream* out) { *out << entry.name; }
 
+// The terminals a sysop may use whose entries ncurses-term ships. ncurses-term 6.4 has foot's base
+// entry and kitty's under the name kitty; foot's, kitty's own (xterm-kitty) and WezTerm's entries
+// come with those terminals and are checked where they are installed.
 constexpr Entry kEntries[] = {
-    {"xterm", true}, {"xterm-256color", true}, {"vte", true},       {"linux", false},
-    {"rxvt-unicode", false}, {"screen", true}, {"tmux-256color", true}, {"putty", false},
+    {"xterm", true},          {"xterm-256color", true},
+    {"vte", true},            {"vte-256color", true},
+    {"linux", false},         {"rxvt-unicode", false},
+    {"rxvt-unicode-256color", false},
+    {"screen", true},         {"screen-256color", true},
+    {"tmux-256color", true},  {"putty", false},
+    {"putty-256color", false}, {"st", true, KeyFamily::St},
+    {"st-256color", true, KeyFamily::St},
+    {"alacritty", true},      {"foot+base", true},
+    {"kitty", true},          {"konsole", true},
+    {"mlterm", true},
+    {"foot", true, KeyFamily::Common, true},
+    {"xterm-kitty", true, KeyFamily::Common, true},
+    {"wezterm", true, KeyFamily::Common, true},
 };
 // clang-format on
+
+// Whether the terminfo database has the entry.
+bool Installed(const Entry& entry) {
+    return std::system(("infocmp " + std::string(entry.name) + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 // A terminfo string as bytes: \E, ^X, \ooo, \0 (80h, as terminfo has it) and the named escapes.
 std::string Unescape(std::string_view text) {
@@ -182,8 +207,8 @@ std::map<std::string, std::string> KeyStrings(const std::string& entry) {
     return strings;
 }
 
-std::vector<KeyEvent> Decode(std::string_view bytes) {
-    KeyDecoder decoder;
+std::vector<KeyEvent> Decode(std::string_view bytes, KeyFamily family) {
+    KeyDecoder decoder(TerminalCharset::Utf8(), family);
     decoder.Feed(bytes);
     std::vector<KeyEvent> keys;
     while (std::optional<KeyEvent> key = decoder.Next()) {
@@ -204,15 +229,42 @@ std::string InNormalCursorMode(std::string_view name, std::string bytes) {
     return bytes;
 }
 
-void CheckCapability(const Capability& capability, const std::string& entryBytes) {
+void CheckCapability(const Capability& capability, const std::string& bytes, KeyFamily family) {
     SCOPED_TRACE(std::string(capability.name));
-    std::string bytes = InNormalCursorMode(capability.name, entryBytes);
-    EXPECT_EQ(Decode(bytes), std::vector<KeyEvent>{capability.key});
+    EXPECT_EQ(Decode(bytes, family), std::vector<KeyEvent>{capability.key});
     if (capability.withAlt == kDropped) {
-        EXPECT_EQ(Decode("\033" + bytes), std::vector<KeyEvent>{});
+        EXPECT_EQ(Decode("\033" + bytes, family), std::vector<KeyEvent>{});
     } else if (capability.withAlt != kUnchecked) {
-        EXPECT_EQ(Decode("\033" + bytes),
+        EXPECT_EQ(Decode("\033" + bytes, family),
                   std::vector<KeyEvent>{X(static_cast<std::uint8_t>(capability.withAlt))});
+    }
+}
+
+// Calls check with every key capability of the entry that the tables name and the bytes it gives,
+// in normal cursor mode; an entry without one of the basic keys fails the test.
+template <typename Check>
+void ForEachCapability(const Entry& entry, const std::map<std::string, std::string>& strings,
+                       Check check) {
+    for (const Capability& capability : kBasicKeys) {
+        if (strings.find(std::string(capability.name)) == strings.end()) {
+            ADD_FAILURE() << entry.name << " has no " << capability.name;
+        }
+    }
+    auto present = [&](const auto& table) {
+        for (const Capability& capability : table) {
+            auto found = strings.find(std::string(capability.name));
+            if (found != strings.end()) {
+                check(capability, InNormalCursorMode(capability.name, found->second));
+            }
+        }
+    };
+    present(kBasicKeys);
+    present(kBackTab);
+    present(kModifiedKeys);
+    if (entry.xtermNumbering) {
+        present(kXtermFunctionKeys);
+    } else {
+        present(kRxvtFunctionKeys);
     }
 }
 
@@ -220,35 +272,42 @@ class TerminfoKeys : public ::testing::TestWithParam<Entry> {};
 
 TEST_P(TerminfoKeys, EveryKeyStringGivesItsPcKey) {
     const Entry& entry = GetParam();
-    std::map<std::string, std::string> strings = KeyStrings(entry.name);
-    for (const Capability& capability : kBasicKeys) {
-        auto found = strings.find(std::string(capability.name));
-        if (found == strings.end()) {
-            ADD_FAILURE() << entry.name << " has no " << capability.name;
+    if (entry.ownPackage && !Installed(entry)) {
+        GTEST_SKIP() << "no terminfo entry " << entry.name << " here (it comes with the terminal)";
+    }
+    ForEachCapability(entry, KeyStrings(entry.name),
+                      [&entry](const Capability& capability, const std::string& bytes) {
+                          CheckCapability(capability, bytes, entry.family);
+                      });
+}
+
+// What one terminal sends for a key is no other key for another terminal read the same way: where
+// two entries send the same bytes for different keys, their TERMs must read keys differently.
+TEST(TerminfoKeys, NoStringIsTwoKeysForTerminalsReadAlike) {
+    struct Seen {
+        KeyEvent key;
+        const char* entry;
+    };
+    std::map<std::pair<KeyFamily, std::string>, Seen> seen;
+    for (const Entry& entry : kEntries) {
+        if (entry.ownPackage && !Installed(entry)) {
             continue;
         }
-        CheckCapability(capability, found->second);
-    }
-    auto checkPresent = [&strings](const auto& table) {
-        for (const Capability& capability : table) {
-            auto found = strings.find(std::string(capability.name));
-            if (found != strings.end()) {
-                CheckCapability(capability, found->second);
-            }
-        }
-    };
-    checkPresent(kModifiedKeys);
-    if (entry.xtermNumbering) {
-        checkPresent(kXtermFunctionKeys);
-    } else {
-        checkPresent(kRxvtFunctionKeys);
+        ForEachCapability(entry, KeyStrings(entry.name),
+                          [&](const Capability& capability, const std::string& bytes) {
+                              auto [at, added] = seen.try_emplace({entry.family, bytes},
+                                                                  Seen{capability.key, entry.name});
+                              EXPECT_TRUE(added || at->second.key == capability.key)
+                                  << capability.name << " of " << entry.name << " is another key"
+                                  << " in " << at->second.entry;
+                          });
     }
 }
 
 std::string EntryName(const ::testing::TestParamInfo<Entry>& info) {
     std::string name = info.param.name;
     for (char& c : name) {
-        c = c == '-' ? '_' : c;
+        c = c == '-' || c == '+' ? '_' : c;
     }
     return name;
 }
