@@ -331,6 +331,9 @@ void CloseChannel(Console& console, int number, SourceSite where) {
     if (FileError error = channel->Close(console.files); error != FileError::None) {
         FailChannel(console, *channel, error, where);
     }
+    // The output is whole: a signal held while it was written, or one that comes later, no
+    // longer makes the run look failed. Settled before the channel's hold is let go.
+    console.process.SettleEnds();
     RemoveChannel(console, channel);
 }
 

@@ -41,7 +41,7 @@ void OpenMissingStandardFds() {
 // first screen, and the bytes that put them back are kept first, so that every end restores them.
 void SetKeyModes(TerminalScreen& screen) {
     SetKeyModesRestoreBytes(kKeyModesRestore);
-    screen.SendAhead(kKeyModesStart);
+    screen.SetStartModes(kKeyModesStart);
 }
 
 // How the screen is drawn: by TERM, and without colours when NO_COLOR is set and not empty.

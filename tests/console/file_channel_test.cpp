@@ -369,4 +369,16 @@ TEST(CloseChannel, FailedWriteIsReportedAtTheClose) {
         ErrorReport(ErrorNumber::DiskFull, CallSiteOf(SourceSite{before.file, before.line + 1})));
 }
 
+// Only a whole line settles the run's ends, and while the append still holds them, so that a
+// signal that came meanwhile cannot end the run as a failure.
+TEST(CloseChannel, WholeOutputSettlesTheEndsBeforeTheHoldIsLetGo) {
+    auto terminal = Redirected("Ann\r\n");
+    EXPECT_EQ(Append(*terminal, kLine), 0);
+    EXPECT_EQ(terminal->process.settledWhileHeld, 1);
+    auto failed = Redirected("Ann\r\n");
+    failed->files.faults.push_back({Call::Sync, FileError::DeviceIo});
+    EXPECT_EQ(Append(*failed, kLine), 57);
+    EXPECT_EQ(failed->process.settledWhileHeld, -1);
+}
+
 }  // namespace

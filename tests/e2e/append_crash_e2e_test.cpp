@@ -2,7 +2,8 @@
 //
 // POINTS.CTL always holds its old bytes or the old bytes up to the append point and the whole new
 // line, and after an end-of-file mark, before the line is there, the mark with less of the old
-// tail behind it. Ending signals wait until the line is whole; a refused put-back stops short.
+// tail behind it. Ending signals wait until the line is whole, and the run then ends as a run
+// that wrote its line: "Done", status 0. A refused put-back stops short.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -240,16 +241,19 @@ TEST(AppendCrashPoints, KilledAtAnyCallTheFileIsAsBeforeOrHoldsTheWholeLine) {
 struct EndingSignal {
     const char* name;
     int number;
-    bool ends;  // false for the break's signal, which ends nothing once the answers are in
 };
 
 void PrintTo(const EndingSignal& signal, std::ostream* out) { *out << signal.name; }
 
 class AppendSignals : public testing::TestWithParam<EndingSignal> {};
 
+constexpr char kDone[] = "Adding to POINTS.CTL...Done\r\n";
+
 // From the first call of the append on, which holds them, the ending signals wait until the line
-// is whole; the break's signal only marks a break that nothing is left to read.
-TEST_P(AppendSignals, WaitUntilTheLineIsWhole) {
+// is whole; the run then ends as one that wrote its line, with "Done" and status 0, so that a
+// wrapper that retries a failed run does not register the user twice. A signal that comes with
+// the first call may end the run before the hold is taken, the file as it was.
+TEST_P(AppendSignals, WaitUntilTheLineIsWholeAndTheRunEndsWell) {
     if (kSanitized) {
         GTEST_SKIP() << kSanitizedCalls;
     }
@@ -257,41 +261,44 @@ TEST_P(AppendSignals, WaitUntilTheLineIsWhole) {
     ForEachScenario([&](AppendScenario& scenario) {
         const auto& calls = scenario.Calls();
         const std::string whole = Whole(scenario.fixture(), scenario.record());
-        // The hold is taken by the first call and let go by the next change of the signal mask.
-        std::size_t release = 1;
-        while (release < calls.size() && calls[release].name != "rt_sigprocmask") {
-            ++release;
-        }
         for (std::size_t i = 0; i < calls.size(); ++i) {
             SCOPED_TRACE(Where(calls[i], i));
             ProgramRun run = scenario.RunInjected(calls[i], std::string("signal=") + signal.name);
             std::optional<std::string> now = scenario.Contents();
-            if (signal.ends) {
-                EXPECT_EQ(run.signal, signal.number) << run.errors;
-            } else {
-                EXPECT_EQ(run.exitStatus, 0) << run.errors;
+            if (i == 0 && run.signal == signal.number) {
+                EXPECT_EQ(Shown(now), Shown(scenario.fixture().bytes));
+                continue;
             }
-            if (i > 0 && i < release) {
-                // What the dialogue wrote before the append goes out before the signal ends it.
-                EXPECT_TRUE(run.output.ends_with("Adding to POINTS.CTL...") || !signal.ends)
-                    << run.output;
-            }
-            if (i == 0 && signal.ends) {
-                EXPECT_TRUE(now == scenario.fixture().bytes || now == whole) << Shown(now);
-            } else {
-                EXPECT_EQ(Shown(now), Shown(whole));
-            }
+            EXPECT_EQ(run.exitStatus, 0) << run.errors;
+            EXPECT_NE(run.output.find(kDone), std::string::npos) << run.output;
+            EXPECT_EQ(Shown(now), Shown(whole));
         }
     });
 }
 
 INSTANTIATE_TEST_SUITE_P(, AppendSignals,
-                         testing::Values(EndingSignal{"SIGTERM", SIGTERM, true},
-                                         EndingSignal{"SIGHUP", SIGHUP, true},
-                                         EndingSignal{"SIGQUIT", SIGQUIT, true},
-                                         EndingSignal{"SIGPIPE", SIGPIPE, true},
-                                         EndingSignal{"SIGINT", SIGINT, false}),
+                         testing::Values(EndingSignal{"SIGTERM", SIGTERM},
+                                         EndingSignal{"SIGHUP", SIGHUP},
+                                         EndingSignal{"SIGQUIT", SIGQUIT},
+                                         EndingSignal{"SIGPIPE", SIGPIPE},
+                                         EndingSignal{"SIGINT", SIGINT}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Standard output's reader gone when "Done" is written, after the line is whole: the run still
+// ends with status 0.
+TEST(AppendBrokenOutput, AfterTheLineTheRunEndsWithStatusZero) {
+    if (kSanitized) {
+        GTEST_SKIP() << kSanitizedCalls;
+    }
+    AppendScenario scenario(kFixtures[2], kRecords[0]);
+    ASSERT_TRUE(scenario.Trace());
+    const CallPoint& done = scenario.Calls().back();
+    ASSERT_EQ(done.name, "write");
+    ProgramRun run = scenario.RunInjected(done, "error=EPIPE:signal=SIGPIPE");
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitStatus, 0) << run.errors;
+    EXPECT_EQ(Shown(scenario.Contents()), Shown(Whole(scenario.fixture(), scenario.record())));
+}
 
 // One refused call, whichever: the run reports a failure and leaves the file as it was, or it
 // does its whole job.
