@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/program_run.h"
@@ -108,14 +109,17 @@ struct CallPoint {
 // and including the write of "Done", as a run that nothing ends shows them.
 class AppendScenario {
 public:
-    AppendScenario(const Fixture& fixture, const Record& record)
-        : fixture_(fixture), record_(record) {}
+    // launcher: a program that sets up the run and then executes the program in its place.
+    AppendScenario(const Fixture& fixture, const Record& record,
+                   std::vector<std::string> launcher = {})
+        : fixture_(fixture), record_(record), launcher_(std::move(launcher)) {}
 
     const Fixture& fixture() const { return fixture_; }
     const Record& record() const { return record_; }
 
-    // Traces one run; false, with the reason added to the test's failures, when it fails.
-    testing::AssertionResult Trace() {
+    // Traces one run; false, with the reason added to the test's failures, when it does not end
+    // with status, the whole line written for 0, the file as it was otherwise.
+    testing::AssertionResult Trace(int status = 0) {
         const std::string trace = directory_.Path().string() + ".trace";
         ProgramRun run = Run({"-o", trace});
         std::ifstream in(trace);
@@ -143,8 +147,9 @@ public:
             }
         }
         fs::remove(trace);
-        if (run.exitStatus != 0 || FileBytes(Points()) != Whole(fixture_, record_) ||
-            calls_.empty()) {
+        std::optional<std::string> expected =
+            status == 0 ? std::optional<std::string>(Whole(fixture_, record_)) : fixture_.bytes;
+        if (run.exitStatus != status || FileBytes(Points()) != expected || calls_.empty()) {
             return testing::AssertionFailure()
                    << "the traced run gave status " << run.exitStatus << " and POINTS.CTL "
                    << Shown(FileBytes(Points())) << "\n"
@@ -173,7 +178,9 @@ public:
         if (options.empty() || options.front() != "-o") {
             argv.insert(argv.end(), {"-o", "/dev/null"});
         }
-        argv.insert(argv.end(), {"--", TVRNK_BINARY});
+        argv.push_back("--");
+        argv.insert(argv.end(), launcher_.begin(), launcher_.end());
+        argv.push_back(TVRNK_BINARY);
         return RunProgram(argv, directory_.Path(), record_.answers);
     }
 
@@ -190,6 +197,7 @@ private:
 
     const Fixture& fixture_;
     const Record& record_;
+    std::vector<std::string> launcher_;
     ScratchDirectory directory_{"crash"};
     std::vector<CallPoint> calls_;
     std::map<std::string, int> beforeAppend_;  // the calls of each name before the append
@@ -236,6 +244,29 @@ TEST(AppendCrashPoints, KilledAtAnyCallTheFileIsAsBeforeOrHoldsTheWholeLine) {
             EXPECT_TRUE(StateAllowed(scenario.fixture(), scenario.record(), scenario.Contents()));
         }
     });
+}
+
+// The file size limit falls in the middle of the line: the room is refused before any byte of it
+// is written, so that no kill after the refusal can leave a part of the line.
+TEST(AppendCrashPoints, SizeLimitInTheMiddleOfTheLineKilledAtAnyCallLeavesTheFileAsBefore) {
+    if (kSanitized) {
+        GTEST_SKIP() << kSanitizedCalls;
+    }
+    constexpr int kDiskFull = 61;
+    for (std::size_t fixture : {2, 4}) {
+        const Fixture& old = kFixtures[fixture];
+        SCOPED_TRACE(old.name);
+        std::string limit = std::to_string(AppendPoint(*old.bytes) + 10);
+        AppendScenario scenario(old, kRecords[0], {"prlimit", "--fsize=" + limit});
+        ASSERT_TRUE(scenario.Trace(kDiskFull));
+        const auto& calls = scenario.Calls();
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            SCOPED_TRACE(Where(calls[i], i));
+            ProgramRun run = scenario.RunInjected(calls[i], "signal=SIGKILL");
+            EXPECT_EQ(run.signal, SIGKILL) << run.errors;
+            EXPECT_EQ(Shown(scenario.Contents()), Shown(old.bytes));
+        }
+    }
 }
 
 struct EndingSignal {
