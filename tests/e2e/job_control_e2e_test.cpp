@@ -73,17 +73,19 @@ enum class Stop { CtrlZ, TstpSignal, StopSignal };
 struct StopCase {
     const char* name;
     Stop stop;
+    bool atConfirmation;  // else while the name is typed
 };
 
-// The program stopped while it waits for the name: at the stop the terminal is the shell's again
-// (its modes, the cursor shown in its own shape, colours and autowrap back), except after SIGSTOP,
-// which no program can answer; after fg the screen is the one before the stop, the answer typed
-// so far is kept, and the record comes out right.
+// The program stopped while the name is typed or at the confirmation: at the stop the terminal
+// is the shell's again (its modes, the cursor shown in its own shape, colours and autowrap back),
+// except after SIGSTOP, which no program can answer; after fg the screen is the one before the
+// stop, the answer typed so far is kept, and the record comes out right.
 TEST(JobControl, StoppedRunComesBackAsItWasAfterFg) {
     const StopCase kCases[] = {
-        {"Ctrl-Z", Stop::CtrlZ},
-        {"SIGTSTP from outside", Stop::TstpSignal},
-        {"SIGSTOP", Stop::StopSignal},
+        {"Ctrl-Z", Stop::CtrlZ, false},
+        {"SIGTSTP from outside", Stop::TstpSignal, false},
+        {"SIGSTOP", Stop::StopSignal, false},
+        {"Ctrl-Z at the confirmation", Stop::CtrlZ, true},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -95,9 +97,13 @@ TEST(JobControl, StoppedRunComesBackAsItWasAfterFg) {
         ASSERT_TRUE(session.WaitForRow(kNameRow, kNameQuestion)) << session.RowText(kNameRow);
         session.Type("Jo");
         ASSERT_TRUE(session.WaitForRow(kNameRow, std::string(kNameQuestion) + " Jo"));
+        if (c.atConfirmation) {
+            session.Type("e\r1:2/3\rout\r");
+            ASSERT_TRUE(session.WaitForRow(15, "Is this OK? [Y/n]")) << session.RowText(15);
+        }
         ASSERT_TRUE(session.WaitQuiet());
         Screen before = Screen::Of(session);
-        ASSERT_EQ(before.cursorShape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+        ASSERT_EQ(before.cursorVisible, !c.atConfirmation);
 
         pid_t job = session.ForegroundGroup();
         ASSERT_GT(job, 0);
@@ -127,7 +133,7 @@ TEST(JobControl, StoppedRunComesBackAsItWasAfterFg) {
         EXPECT_TRUE(session.WaitFor([&] { return Screen::Of(session) == before; }, 20000))
             << session.RowText(kNameRow) << "\n"
             << session.RowText(1);
-        session.Type("e\r1:2/3\rout\ry");
+        session.Type(c.atConfirmation ? "y" : "e\r1:2/3\rout\ry");
         ASSERT_TRUE(session.WaitFor([&] { return RowsHold(session, "...Done"); }, 20000));
         session.Type("exit\r");
         int status = session.WaitExit(20000);
