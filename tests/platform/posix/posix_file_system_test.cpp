@@ -65,7 +65,8 @@ TEST(PosixFileSystemReserve, RoomPastTheFileSizeLimitIsRefused) {
     setrlimit(RLIMIT_FSIZE, &before);
     EXPECT_EQ(past.error, FileError::DiskFull);
     // Where the file system cannot reserve, it says so in its own way.
-    EXPECT_TRUE(within.Ok() || within.error == FileError::Unsupported) << static_cast<int>(within.error);
+    EXPECT_TRUE(within.Ok() || within.error == FileError::Unsupported)
+        << static_cast<int>(within.error);
     EXPECT_EQ(fs::file_size(file), 5u);
     files.Close(handle);
 }
