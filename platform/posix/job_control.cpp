@@ -1,11 +1,12 @@
 // Job control: whether a stop of the run can ever be continued.
 #include "platform/posix/job_control.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
+#include <charconv>
 #include <string>
+#include <string_view>
 
 #include "platform/posix/posix_signals.h"
 
@@ -17,22 +18,24 @@ constexpr int kMaxAncestors = 32;
 // The parent of pid, from the system's process table (/proc/pid/stat: pid (name) state ppid
 // ...; the name may hold blanks and parentheses); -1 when it cannot be read.
 pid_t ParentOf(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) {
+    std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return -1;
     }
+    char bytes[512];
+    ssize_t n = read(fd, bytes, sizeof bytes);
+    close(fd);
+    std::string_view line(bytes, n > 0 ? static_cast<std::size_t>(n) : 0);
     auto nameEnd = line.rfind(')');
-    if (nameEnd == std::string::npos) {
+    // ") S ppid": the state is one letter.
+    if (nameEnd == std::string_view::npos || line.size() < nameEnd + 4) {
         return -1;
     }
-    std::istringstream rest(line.substr(nameEnd + 1));
-    std::string state;
-    pid_t parent = -1;
-    if (!(rest >> state >> parent)) {
-        return -1;
-    }
-    return parent;
+    std::string_view rest = line.substr(nameEnd + 4);
+    pid_t parent = 0;
+    auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), parent);
+    return error == std::errc() && end != rest.data() ? parent : -1;
 }
 
 // A process group is orphaned when no member has a parent in another group of the session. The
