@@ -40,6 +40,7 @@ class NoProcess : public Process {
 public:
     void SetSystemBreakHandling(bool) override {}
     void HoldEnds(bool) override {}
+    void SettleEnds() override {}
     void Sleep(int) override {}
 };
 

@@ -16,6 +16,8 @@ struct ConsoleState {
     bool outputRedirected = false;
     bool inputRedirected = false;
     std::uint8_t redirectedColumn = 1;
+    bool inputEnded = false;       // redirected input reached its end or its end-of-file mark
+    bool answerEndedByCr = false;  // the last byte of redirected input was the CR ending an answer
     bool softKeyLineShown = false;
 };
 

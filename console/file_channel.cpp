@@ -198,10 +198,17 @@ FileError FileChannel::WriteOutput(FileSystem& files) {
     if (output.empty()) {
         return FileError::None;
     }
+    // The room for the whole output is taken before any byte changes, so that a full disk, a
+    // quota or the size limit cannot stop the write part-way, when a kill could leave part of a
+    // line before the put-back. Where the file system cannot reserve, the put-back is the guard.
+    auto length = static_cast<std::int64_t>(output.size());
+    if (FileResult reserved = files.Reserve(handle_.Get(), prior_.appendPoint, length);
+        reserved.error == FileError::DiskFull) {
+        return reserved.error;
+    }
     // The old tail behind the mark goes before the output comes, never after it, so that no
     // moment shows the new line followed by old bytes. The mark itself stays until the output
     // covers it.
-    auto length = static_cast<std::int64_t>(output.size());
     if (prior_.size > prior_.appendPoint + length) {
         if (FileResult cut = files.Truncate(handle_.Get(), prior_.appendPoint + 1); !cut.Ok()) {
             return cut.error;
@@ -331,6 +338,9 @@ void CloseChannel(Console& console, int number, SourceSite where) {
     if (FileError error = channel->Close(console.files); error != FileError::None) {
         FailChannel(console, *channel, error, where);
     }
+    // The output is whole: a signal held while it was written, or one that comes later, no
+    // longer makes the run look failed. Settled before the channel's hold is let go.
+    console.process.SettleEnds();
     RemoveChannel(console, channel);
 }
 

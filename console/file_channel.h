@@ -43,9 +43,10 @@ public:
     // Buffers one byte; OutOfMemory when no memory is left to keep a full buffer back.
     FileError Put(std::uint8_t byte);
 
-    // Cuts off an old tail behind an end-of-file mark that the output will not cover, writes the
-    // output in one call, syncs and closes; the cause of the first failure, else None. The channel
-    // is unusable afterwards.
+    // Reserves the room for the output (DiskFull, the file untouched, when there is none), cuts
+    // off an old tail behind an end-of-file mark that the output will not cover, writes the output
+    // in one call, syncs and closes; the cause of the first failure, else None. The channel is
+    // unusable afterwards.
     FileError Close(FileSystem& files);
 
     // Puts the file back to its prior bytes as far as the file system lets it, and closes every
@@ -88,8 +89,9 @@ void SelectChannel(Console& console, int number, SourceSite where = SourceSite::
 // "Out of memory" when the output cannot be kept, after the channel is given up.
 void PrintToChannel(Console& console, const Text& text, Ending ending, SourceSite where);
 
-// Writes the channel's output, syncs and closes it; nothing when it is not open. A failure puts
-// the file back and raises the error its cause maps to.
+// Writes the channel's output, syncs and closes it, and settles the run's ends (Process::
+// SettleEnds) while they are still held; nothing when it is not open. A failure puts the file back
+// and raises the error its cause maps to.
 void CloseChannel(Console& console, int number, SourceSite where = SourceSite::Here());
 
 // Registers the closing of every open channel with the termination sequence.

@@ -13,8 +13,24 @@ bool ShowAndPollKey(Console& console, int timeoutMs) {
     return console.keyboard.KeyWaiting() || console.keyboard.WaitForKey(timeoutMs);
 }
 
+namespace {
+
+constexpr int kEndOfFileMark = 0x1A;
+
+}  // namespace
+
 int ShowAndReadInputByte(Console& console) {
     console.streams.FlushOutput();
     console.screen.Flush();
-    return console.streams.ReadInputByte();
+    auto& state = console.state;
+    state.answerEndedByCr = false;
+    if (state.inputEnded) {
+        return -1;
+    }
+    int byte = console.streams.ReadInputByte();
+    if (byte < 0 || byte == kEndOfFileMark) {
+        state.inputEnded = true;
+        return -1;
+    }
+    return byte;
 }

@@ -12,5 +12,7 @@ KeyEvent ShowAndReadKey(Console& console);
 // limit (the wait sleeps in the kernel).
 bool ShowAndPollKey(Console& console, int timeoutMs);
 
-// Shows the screen and reads one byte of redirected standard input, or -1 at its end.
+// Shows the screen and reads one byte of redirected standard input, or -1 at its end. A 1Ah
+// byte is the end of the input, as the end-of-file mark of a DOS text file: nothing after it is
+// read.
 int ShowAndReadInputByte(Console& console);

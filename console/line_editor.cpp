@@ -83,6 +83,8 @@ LineEditor::Action LineEditor::ControlAction(std::uint8_t code) {
             return Action::Right;
         case PcChar::CtrlRightBracket:
             return Action::Left;
+        // No answer may hold the end-of-file mark, which would end the file at the next append.
+        case PcChar::CtrlZ:
         case PcChar::CtrlG:
         case PcChar::CtrlL:
         case PcChar::CtrlCaret:
@@ -159,6 +161,7 @@ Text LineEditor::Edit(SourceSite where) {
         }
         PutInGroup();
         if (Perform(action)) {
+            console_.state.answerEndedByCr = console_.state.inputRedirected;
             return text_;
         }
     }

@@ -12,8 +12,14 @@ namespace {
 // sleep at once. A break ends it too; a window change is repainted while it goes on.
 constexpr int kPollWait = -1;
 
+// A line feed right after the CR that ended the last answer belongs to that line's end, as in
+// a file with CR LF line ends: the key is the byte after it.
 Text PollRedirectedInput(Console& console) {
+    bool afterAnswer = console.state.answerEndedByCr;
     int byte = ShowAndReadInputByte(console);
+    if (afterAnswer && byte == '\n') {
+        byte = ShowAndReadInputByte(console);
+    }
     if (byte < 0) {
         EndProgram();
     }

@@ -72,6 +72,12 @@ public:
     // be less than given when the disk fills up.
     virtual FileResult Write(int handle, std::string_view bytes) = 0;
 
+    // Reserves the room for length bytes from position on, leaving the file's size and content
+    // as they are, so that writing them there cannot come back short: DiskFull when the disk, a
+    // quota or the file size limit leaves no room for them; any other error when the file system
+    // cannot reserve (Unsupported where it has no such call).
+    virtual FileResult Reserve(int handle, std::int64_t position, std::int64_t length) = 0;
+
     // Sets the file's size to size, cutting off or adding zero bytes at its end.
     virtual FileResult Truncate(int handle, std::int64_t size) = 0;
 

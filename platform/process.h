@@ -13,6 +13,11 @@ public:
     // the break key) wait, and take effect once the last hold is released. Holds nest.
     virtual void HoldEnds(bool hold) = 0;
 
+    // The run's lasting work is done: from now on an end from outside, and one held until now,
+    // no longer makes the run look failed: the run goes on to its own end, which does not wait
+    // for the operator, or ends at once with status 0, the console put back.
+    virtual void SettleEnds() = 0;
+
     virtual void Sleep(int milliseconds) = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -86,6 +87,18 @@ FileResult PosixFileSystem::Read(int handle, char* data, std::size_t size) {
 
 FileResult PosixFileSystem::Write(int handle, std::string_view bytes) {
     return Retried([&] { return write(handle, bytes.data(), bytes.size()); });
+}
+
+FileResult PosixFileSystem::Reserve(int handle, std::int64_t position, std::int64_t length) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<rlim_t>(position + length) > limit.rlim_cur) {
+        return FileResult{0, FileError::DiskFull};
+    }
+    return Retried([&] {
+        return fallocate(handle, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(position),
+                         static_cast<off_t>(length));
+    });
 }
 
 FileResult PosixFileSystem::Truncate(int handle, std::int64_t size) {

@@ -1,5 +1,5 @@
-// The file system on POSIX: open(2), lseek(2), read(2), write(2), ftruncate(2), fsync(2),
-// flock(2) and close(2), each retried when a signal interrupts it.
+// The file system on POSIX: open(2), lseek(2), read(2), write(2), fallocate(2), ftruncate(2),
+// fsync(2), flock(2) and close(2), each retried when a signal interrupts it.
 #pragma once
 
 #include "platform/file_system.h"
@@ -22,6 +22,9 @@ public:
     FileResult SeekToEnd(int handle) override;
     FileResult Read(int handle, char* data, std::size_t size) override;
     FileResult Write(int handle, std::string_view bytes) override;
+    // fallocate with FALLOC_FL_KEEP_SIZE, after the check against RLIMIT_FSIZE, which it does
+    // not make itself.
+    FileResult Reserve(int handle, std::int64_t position, std::int64_t length) override;
     FileResult Truncate(int handle, std::int64_t size) override;
     FileResult Sync(int handle) override;
     FileResult Lock(int handle) override;

@@ -49,7 +49,7 @@ std::string_view Term() {
 // answer comes among the keys, whenever the terminal sends it.
 void SetKeyModes(TerminalScreen& screen, bool keysRead) {
     SetKeyModesRestoreBytes(kKeyModesRestore);
-    screen.SendAhead(kKeyModesStart);
+    screen.SetStartModes(kKeyModesStart);
     if (keysRead && AnswersCursorStyleQuery(Term())) {
         screen.SendAhead(kCursorStyleQuery);
     }

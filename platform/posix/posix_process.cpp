@@ -24,6 +24,8 @@ void PosixProcess::HoldEnds(bool hold) {
     HoldEndingSignals(hold);
 }
 
+void PosixProcess::SettleEnds() { SettleEndingSignals(); }
+
 void PosixProcess::Sleep(int milliseconds) {
     timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000};
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {

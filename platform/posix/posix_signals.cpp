@@ -50,16 +50,34 @@ struct SignalState {
 
     int holds = 0;
     sigset_t maskBeforeHold{};
+
+    sigset_t ending{};  // every signal that ends the process, SIGINT and SIGTSTP with them
+    bool stopIgnoredAtStart = false;
+    volatile sig_atomic_t continued = 0;
+    volatile sig_atomic_t settled = 0;
 };
 
 SignalState state;
 
-// SIGPIPE too: a reader of standard output that went away ends the program, terminal put back.
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT,
-                               SIGSEGV, SIGBUS, SIGFPE,  SIGILL};
+// The signals whose default action is not to end the process, and the two that cannot be
+// caught; SIGINT is the break key's, SIGTSTP the stop's. Every other signal ends the run with the
+// terminal put back, SIGPIPE too: a reader of standard output that went away.
+constexpr int kNotEnding[] = {SIGKILL, SIGSTOP, SIGINT,  SIGTSTP, SIGCONT,
+                              SIGCHLD, SIGTTIN, SIGTTOU, SIGURG,  SIGWINCH};
 
-// The ends from outside, and the break key's signal: a hold defers them, the faults it cannot.
-constexpr int kHeldSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE};
+// The program's own faults: they come again from the same instruction, a hold cannot defer
+// them, and they end the run by their signal even once its work is done.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
+
+// The ends from outside, the break key's signal and the stop: a hold defers them.
+constexpr int kHeldSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTSTP};
+
+template <std::size_t N>
+bool IsOneOf(int signalNumber, const int (&signals)[N]) {
+    return std::find(std::begin(signals), std::end(signals), signalNumber) != std::end(signals);
+}
+
+bool EndsTheRun(int signalNumber) { return !IsOneOf(signalNumber, kNotEnding); }
 
 void Wake() {
     if (state.wakeWrite >= 0) {
@@ -86,11 +104,14 @@ bool WriteBuffer(const RestoreBuffer& buffer) {
     return true;
 }
 
-void WriteRestoreBytes() {
+// once: the end uses the bytes up; a stop leaves them for the end.
+void WriteRestoreBytes(bool once) {
     bool screen = state.bytesPending != 0;
     bool keys = state.keyModesPending != 0;
-    state.bytesPending = 0;
-    state.keyModesPending = 0;
+    if (once) {
+        state.bytesPending = 0;
+        state.keyModesPending = 0;
+    }
     if (state.terminalGone || state.outputFd < 0) {
         return;
     }
@@ -102,24 +123,38 @@ void WriteRestoreBytes() {
     }
 }
 
-void RestoreModes() {
+// A stop keeps the keys typed ahead, and the modes for the continue.
+void RestoreModes(bool once) {
     if (!state.modesPending) {
         return;
     }
-    state.modesPending = 0;
+    if (once) {
+        state.modesPending = 0;
+    }
     // In the background the shell owns the terminal and has set its own modes.
     if (!InForeground(state.modesFd)) {
         return;
     }
-    if (state.flushInput) {
+    if (once && state.flushInput) {
         tcflush(state.modesFd, TCIFLUSH);
     }
     tcsetattr(state.modesFd, TCSANOW, &state.savedModes);
 }
 
+// The run's modes again, when it goes on in the foreground: the shell may have set its own.
+void SetRunModes() {
+    if (state.modesPending && InForeground(state.modesFd)) {
+        tcsetattr(state.modesFd, TCSANOW, &state.rawModes);
+    }
+}
+
+// Once the run's work is done, an end from outside completes it with status 0.
 void EndBySignal(int signalNumber) {
     int savedErrno = errno;
     RestoreTerminal();
+    if (state.settled && !IsOneOf(signalNumber, kFaultSignals)) {
+        _exit(0);
+    }
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
@@ -139,10 +174,44 @@ void OnBreak(int) {
 
 void OnScreenChange(int signalNumber) {
     int savedErrno = errno;
-    // After a stop the shell may have put its own modes on the terminal.
-    if (signalNumber == SIGCONT && state.modesPending && InForeground(state.modesFd)) {
-        tcsetattr(state.modesFd, TCSANOW, &state.rawModes);
+    if (signalNumber == SIGCONT) {
+        SetRunModes();
+        state.continued = 1;
     }
+    state.screenChanged = 1;
+    Wake();
+    errno = savedErrno;
+}
+
+void OnStop(int);
+
+void SetStopHandler(void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTSTP, &action, nullptr);
+}
+
+// The terminal is put back as at the end, and the process stops by SIGTSTP's own action; when it
+// is continued, the run's modes are set again and the whole screen is drawn anew. Where nothing
+// can continue the run (its process group orphaned), the system drops the stop and the run goes
+// on at once.
+void OnStop(int) {
+    int savedErrno = errno;
+    WriteRestoreBytes(false);
+    RestoreModes(false);
+    SetStopHandler(SIG_DFL);
+    sigset_t stop;
+    sigset_t before;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    raise(SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, &before);  // stopped here until continued
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    SetStopHandler(OnStop);
+    SetRunModes();
+    state.continued = 1;
     state.screenChanged = 1;
     Wake();
     errno = savedErrno;
@@ -189,26 +258,63 @@ void InstallTerminalSignals() {
     }
     state.installed = true;
     MakeWakePipe();
-    sigset_t ending;
-    sigset_t before;
-    sigemptyset(&ending);
-    for (int signalNumber : kEndSignals) {
-        sigaddset(&ending, signalNumber);
+    sigemptyset(&state.ending);
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+        if (EndsTheRun(signalNumber)) {
+            sigaddset(&state.ending, signalNumber);
+        }
     }
-    sigprocmask(SIG_BLOCK, &ending, &before);
-    for (int signalNumber : kEndSignals) {
-        bool fromOutside = signalNumber == SIGTERM || signalNumber == SIGHUP ||
-                           signalNumber == SIGQUIT || signalNumber == SIGPIPE;
-        Install(signalNumber, EndBySignal, fromOutside);
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &state.ending, &before);
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+        // Signals the system keeps for itself refuse the handler; nothing is lost by trying.
+        if (EndsTheRun(signalNumber)) {
+            Install(signalNumber, EndBySignal, !IsOneOf(signalNumber, kFaultSignals));
+        }
     }
     sigprocmask(SIG_SETMASK, &before, nullptr);
+    sigaddset(&state.ending, SIGINT);
+    sigaddset(&state.ending, SIGTSTP);
     Install(SIGWINCH, OnScreenChange, false);
     Install(SIGCONT, OnScreenChange, false);
-    // Only a kill can send it while the terminal's signal keys are off; a stopped program would
-    // leave the terminal in raw mode under the shell.
-    signal(SIGTSTP, SIG_IGN);
+    // A launcher that ignores the stop keeps the run from stopping at all.
+    struct sigaction stop {};
+    sigaction(SIGTSTP, nullptr, &stop);
+    state.stopIgnoredAtStart = stop.sa_handler == SIG_IGN;
+    if (!state.stopIgnoredAtStart) {
+        SetStopHandler(OnStop);
+    }
     std::atexit(RestoreTerminal);
     std::set_terminate(OnTerminate);
+}
+
+bool StopIgnoredAtStart() { return state.stopIgnoredAtStart; }
+
+void StopRun() { kill(0, SIGTSTP); }
+
+bool TakeContinueSignal() {
+    bool continued = state.continued != 0;
+    state.continued = 0;
+    return continued;
+}
+
+void SettleEndingSignals() {
+    state.settled = 1;
+    // A gone reader of standard output now only fails the write; one that went away during the
+    // append is forgotten.
+    signal(SIGPIPE, SIG_IGN);
+    // The ends from outside, held or not, wait for the run's own end, which comes without a wait
+    // for the operator: "Done" goes out, the terminal is put back, and the status is 0. A stop
+    // held meanwhile still stops the run once the append's hold is let go.
+    sigset_t ends;
+    sigemptyset(&ends);
+    for (int signalNumber : kHeldSignals) {
+        if (signalNumber != SIGTSTP) {
+            sigaddset(&ends, signalNumber);
+            sigaddset(&state.maskBeforeHold, signalNumber);
+        }
+    }
+    sigprocmask(SIG_BLOCK, &ends, nullptr);
 }
 
 void CatchBreakSignal(bool on) {
@@ -250,8 +356,9 @@ bool EndingSignalHeld() {
         return false;
     }
     for (int signalNumber : kHeldSignals) {
-        // The break key does not end the run here: it is taken as a key later.
-        if (signalNumber != SIGINT && sigismember(&pending, signalNumber) == 1) {
+        // The break key does not end the run here: it is taken as a key later; a stop stops it.
+        if (signalNumber != SIGINT && signalNumber != SIGTSTP &&
+            sigismember(&pending, signalNumber) == 1) {
             return true;
         }
     }
@@ -309,18 +416,12 @@ void SetKeyModesRestoreBytes(std::string_view bytes) {
 void MarkTerminalGone() { state.terminalGone = 1; }
 
 void RestoreTerminal() {
-    // The ending signals wait while the terminal is put back: one arriving half-way would find
-    // the work marked done and end the process with the terminal half restored.
-    sigset_t ending;
+    // The ending signals and the stop wait while the terminal is put back: one arriving half-way
+    // would find the work marked done and end the process with the terminal half restored.
     sigset_t before;
-    sigemptyset(&ending);
-    for (int signalNumber : kEndSignals) {
-        sigaddset(&ending, signalNumber);
-    }
-    sigaddset(&ending, SIGINT);
-    sigprocmask(SIG_BLOCK, &ending, &before);
-    WriteRestoreBytes();
-    RestoreModes();
+    sigprocmask(SIG_BLOCK, &state.ending, &before);
+    WriteRestoreBytes(true);
+    RestoreModes(true);
     sigprocmask(SIG_SETMASK, &before, nullptr);
     CatchBreakSignal(false);
 }

@@ -7,17 +7,32 @@
 
 #include <string_view>
 
-// Installs, once, the handlers for the ends from outside (SIGTERM, SIGHUP, SIGQUIT and the fault
-// signals: restore, then end by the same signal), SIGWINCH and SIGCONT (repaint), SIGTSTP
-// (ignored), and the exit and terminate safety nets.
+// Installs, once, the handlers for every signal that ends the process (restore, then end by the
+// same signal; one ignored at start stays ignored, except a fault), SIGWINCH and SIGCONT
+// (repaint), SIGTSTP (restore, stop, and at the continue the run's modes and a repaint; left
+// ignored when it was at start), and the exit and terminate safety nets.
 void InstallTerminalSignals();
+
+// Whether SIGTSTP was ignored when the program started: then the run never stops.
+bool StopIgnoredAtStart();
+
+// Stops the run's process group as the terminal's suspend key does; returns once continued.
+void StopRun();
+
+// Whether the program was continued after a stop since the last call.
+bool TakeContinueSignal();
+
+// The run's work is done: the ends from outside (SIGTERM, SIGHUP, SIGINT, SIGQUIT) stay held, or
+// are held from now on, until the process exits; SIGPIPE is ignored; every other ending signal
+// but a fault puts the terminal back and ends the process with status 0.
+void SettleEndingSignals();
 
 // Catches SIGINT as the break key (on), or gives SIGINT its disposition from start back (off).
 void CatchBreakSignal(bool on);
 
 // Blocks the signals that end the program from outside or stand for the break key (SIGTERM,
-// SIGHUP, SIGINT, SIGQUIT, SIGPIPE) while held; they are delivered when the last hold is
-// released. Holds nest.
+// SIGHUP, SIGINT, SIGQUIT, SIGPIPE), and the stop (SIGTSTP), while held; they are delivered when
+// the last hold is released. Holds nest.
 void HoldEndingSignals(bool hold);
 
 // Whether, while they are held, a signal that ends the run is waiting to be let through.

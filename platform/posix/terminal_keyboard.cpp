@@ -10,6 +10,7 @@
 
 #include <utility>
 
+#include "platform/posix/job_control.h"
 #include "platform/posix/posix_signals.h"
 
 namespace {
@@ -45,23 +46,39 @@ bool TerminalKeyboard::KeyWaiting() {
     TakeSignals();
     long long drainedAt = std::exchange(drainedAtNs_, -1);
     bool drained = drainedAt >= 0 && NowNs() - drainedAt < kJustDrainedNs;
-    if (!decoder_.HasKey() && fd_ >= 0 && !drained) {
+    if (!HasKey() && fd_ >= 0 && !drained) {
         pollfd in{fd_, POLLIN, 0};
         if (poll(&in, 1, 0) > 0) {
             ReadTerminal();
         }
     }
-    return decoder_.HasKey();
+    return HasKey();
 }
 
 KeyEvent TerminalKeyboard::ReadKey() {
     for (;;) {
         TakeSignals();
-        if (auto key = decoder_.Next()) {
-            return *key;
+        if (HasKey()) {
+            return *std::exchange(next_, std::nullopt);
         }
         Wait(-1);
     }
+}
+
+// The suspend key stops the run when it comes to be read, after the keys typed before it; those
+// typed after it wait for the continue.
+bool TerminalKeyboard::HasKey() {
+    while (!next_) {
+        next_ = decoder_.Next();
+        if (!next_) {
+            return false;
+        }
+        if (*next_ == CharacterKey(PcChar::CtrlZ) && RunCanBeStopped()) {
+            next_.reset();
+            StopRun();
+        }
+    }
+    return true;
 }
 
 bool TerminalKeyboard::WaitForKey(int timeoutMs) {
@@ -88,6 +105,7 @@ void TerminalKeyboard::DiscardTypeAhead() {
         tcflush(fd_, TCIFLUSH);
     }
     decoder_.Clear();
+    next_.reset();
 }
 
 void TerminalKeyboard::TakeSignals() {

@@ -1,8 +1,10 @@
 // The PC keyboard on a terminal in raw mode: bytes decoded into key events, SIGINT as the break
-// key, and waits that sleep in poll() on the terminal and the signal self-pipe.
+// key, Ctrl-Z as the suspend key of a job, and waits that sleep in poll() on the terminal and the
+// signal self-pipe.
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "platform/keyboard.h"
 #include "platform/terminal/key_decoder.h"
@@ -12,8 +14,9 @@ class TerminalKeyboard : public Keyboard {
 public:
     // fd: the terminal the keys come from, or -1 for none (then only the break key comes).
     // screen: rings the bells of refused input, and repaints when a window change or a continue
-    // wakes a wait. Showing what was written before a wait is the caller's. family: how the
-    // terminal's keys are read. cursorStyleNamed, when set, gets the cursor style of the
+    // wakes a wait. Showing what was written before a wait is the caller's. Ctrl-Z stops the run
+    // where a shell can continue it, and is then no key; elsewhere it is the key 1Ah. family: how
+    // the terminal's keys are read. cursorStyleNamed, when set, gets the cursor style of the
     // terminal's answer to the style query, when it comes among the keys.
     TerminalKeyboard(int fd, TextScreen& screen, const TerminalCharset& charset,
                      KeyFamily family = KeyFamily::Common,
@@ -25,6 +28,7 @@ public:
     void DiscardTypeAhead() override;
 
 private:
+    bool HasKey();
     void TakeSignals();
     void Wait(int timeoutMs);
     void ReadTerminal();
@@ -36,5 +40,6 @@ private:
     TextScreen& screen_;
     KeyDecoder decoder_;
     std::function<void(int)> cursorStyleNamed_;
-    long long drainedAtNs_ = -1;  // when a read last took all the terminal had; -1: not since
+    std::optional<KeyEvent> next_;  // taken from the decoder, not yet read
+    long long drainedAtNs_ = -1;    // when a read last took all the terminal had; -1: not since
 };

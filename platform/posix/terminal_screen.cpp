@@ -20,9 +20,18 @@ void TerminalScreen::ScrollUp(int top, int bottom, std::uint8_t attribute) {
 
 // The restore bytes for an end in the middle of a write assume nothing of the terminal; once
 // the write is done, they leave out what it already has.
+void TerminalScreen::SetStartModes(std::string_view bytes) {
+    startModes_ = bytes;
+    SendAhead(bytes);
+}
+
 void TerminalScreen::Flush() {
-    if (TakeScreenChangeSignal()) {
+    bool continued = TakeContinueSignal();
+    if (TakeScreenChangeSignal() || continued) {
         Repaint();
+    }
+    if (continued) {
+        SendAhead(startModes_);
     }
     encoder_.Encode(*this, pending_);
     MarkShown();

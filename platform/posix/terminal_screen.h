@@ -19,7 +19,12 @@ public:
     // in the same write.
     void SendAhead(std::string_view bytes) { pending_ += bytes; }
 
-    // Writes what changed in one write(); after a window change or a continue, repaints all.
+    // The terminal's modes for the run: sent ahead of the first screen, and again with the screen
+    // drawn anew after every continue, since a stop put the terminal back.
+    void SetStartModes(std::string_view bytes);
+
+    // Writes what changed in one write(); after a window change or a continue, repaints all, and
+    // after a continue sends the run's modes again first.
     void Flush() override;
 
     // The terminal named the user's own cursor style: the end and the user's shape give it back.
@@ -32,5 +37,6 @@ private:
     int fd_;
     CellEncoder encoder_;
     std::string pending_;  // scrolls and bells, in order, ahead of the next flush's changes
+    std::string startModes_;
     bool gone_ = false;
 };

@@ -28,6 +28,7 @@ SRWLOCK holdLock = SRWLOCK_INIT;
 CONDITION_VARIABLE holdsReleased = CONDITION_VARIABLE_INIT;
 int holds = 0;
 bool ending = false;
+std::atomic<bool> settled{false};
 
 }  // namespace
 
@@ -46,8 +47,9 @@ void EndAsHangUp() {
     RestoreConsole();
     // Nothing else of the process runs on: the file is whole, and the main thread's own end
     // would race this one.
-    TerminateProcess(GetCurrentProcess(), kConsoleClosedStatus);
-    ExitProcess(kConsoleClosedStatus);
+    UINT status = settled.load() ? 0 : kConsoleClosedStatus;
+    TerminateProcess(GetCurrentProcess(), status);
+    ExitProcess(status);
 }
 
 namespace {
@@ -119,6 +121,8 @@ void HoldConsoleEnds(bool hold) {
     }
     ReleaseSRWLockExclusive(&holdLock);
 }
+
+void SettleConsoleEnds() { settled.store(true); }
 
 void RestoreConsole() {
     if (restored.exchange(true)) {

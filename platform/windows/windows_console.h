@@ -27,8 +27,11 @@ void HoldConsoleEnds(bool hold);
 // The exit status of a run that its console ended: the system's own for a console closed.
 inline constexpr UINT kConsoleClosedStatus = 0xC000013AU;
 
+// The run's record is whole: a console that goes away from now on ends the run with status 0.
+void SettleConsoleEnds();
+
 // Waits for the holds to be released, puts the console back and ends the process with
-// kConsoleClosedStatus: the end of a run whose console went away.
+// kConsoleClosedStatus, or 0 once settled: the end of a run whose console went away.
 [[noreturn]] void EndAsHangUp();
 
 // Puts back, once, the cursor and the input mode found at start, then removes the control

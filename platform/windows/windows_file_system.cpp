@@ -102,6 +102,33 @@ FileResult WindowsFileSystem::Write(int handle, std::string_view bytes) {
     return Done(ok, count);
 }
 
+// An allocation never below the file's size, which would cut the file.
+FileResult WindowsFileSystem::Reserve(int handle, std::int64_t position, std::int64_t length) {
+    HANDLE file = ToHandle(handle);
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size)) {
+        return LastError();
+    }
+    std::int64_t end = position + length;
+    FILE_ALLOCATION_INFO allocation{};
+    allocation.AllocationSize.QuadPart = std::max<std::int64_t>(size.QuadPart, end);
+    if (SetFileInformationByHandle(file, FileAllocationInfo, &allocation, sizeof allocation)) {
+        return {};
+    }
+    FileResult refused = LastError();
+    if (refused.error == FileError::DiskFull) {
+        return refused;
+    }
+    ULARGE_INTEGER available{};
+    if (!GetDiskFreeSpaceExW(nullptr, &available, nullptr, nullptr)) {
+        return refused;
+    }
+    if (end > size.QuadPart && static_cast<ULONGLONG>(end - size.QuadPart) > available.QuadPart) {
+        return FileResult{0, FileError::DiskFull};
+    }
+    return {};
+}
+
 // SetEndOfFile cuts the file at its file position: that position is kept and put back.
 FileResult WindowsFileSystem::Truncate(int handle, std::int64_t size) {
     HANDLE file = ToHandle(handle);

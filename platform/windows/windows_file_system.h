@@ -1,6 +1,7 @@
 // The file system on Windows: CreateFileW with full sharing, SetFilePointerEx, ReadFile,
-// WriteFile, SetEndOfFile, FlushFileBuffers, LockFileEx, DuplicateHandle and CloseHandle. Paths
-// come in code page 437; handles are the system's own, which fit in an int.
+// WriteFile, SetFileInformationByHandle, SetEndOfFile, FlushFileBuffers, LockFileEx,
+// DuplicateHandle and CloseHandle. Paths come in code page 437; handles are the system's own, which
+// fit in an int.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,10 @@ public:
     FileResult SeekToEnd(int handle) override;
     FileResult Read(int handle, char* data, std::size_t size) override;
     FileResult Write(int handle, std::string_view bytes) override;
+    // The file's allocation set by SetFileInformationByHandle (FileAllocationInfo); where the
+    // file system refuses that, the free space of the current directory's disk, where the file
+    // is, checked instead.
+    FileResult Reserve(int handle, std::int64_t position, std::int64_t length) override;
     FileResult Truncate(int handle, std::int64_t size) override;
     FileResult Sync(int handle) override;
     FileResult Lock(int handle) override;

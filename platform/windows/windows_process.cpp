@@ -15,6 +15,8 @@ void WindowsProcess::SetSystemBreakHandling(bool on) {
 
 void WindowsProcess::HoldEnds(bool hold) { HoldConsoleEnds(hold); }
 
+void WindowsProcess::SettleEnds() { SettleConsoleEnds(); }
+
 void WindowsProcess::Sleep(int milliseconds) {
     ::Sleep(static_cast<DWORD>(milliseconds < 0 ? 0 : milliseconds));
 }

@@ -10,5 +10,7 @@ public:
     // was found and the system's handling given back, which ends a program at the break key.
     void SetSystemBreakHandling(bool on) override;
     void HoldEnds(bool hold) override;
+    // A window closed from now on ends the run with status 0.
+    void SettleEnds() override;
     void Sleep(int milliseconds) override;
 };

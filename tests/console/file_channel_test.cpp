@@ -330,11 +330,12 @@ TEST(CloseChannel, RefusedPutBackStopsWhereItWasRefused) {
          std::nullopt,
          old,
          57},
-        // A disk that took part of the line and then refuses the cut: the one state with a part
-        // of a line, which only a second refusal of the disk can leave.
+        // A file system that cannot reserve, a disk that took part of the line and then refuses
+        // the cut: the one state with a part of a line, which only a second refusal of the disk
+        // can leave.
         {"part of the line not cut off",
          old,
-         {{Call::Truncate, FileError::DeviceIo}},
+         {{Call::Reserve, FileError::Unsupported}, {Call::Truncate, FileError::DeviceIo}},
          5,
          old + line.substr(0, 5),
          61},
@@ -347,6 +348,37 @@ TEST(CloseChannel, RefusedPutBackStopsWhereItWasRefused) {
         EXPECT_EQ(Append(*terminal, kLine), c.status);
         EXPECT_EQ(terminal->files.Contents(kPath), c.after);
         EXPECT_EQ(terminal->files.OpenHandles(), 0);
+    }
+}
+
+// The room for the line is reserved before any byte of it is written, so a full disk leaves the
+// file untouched; where the file system cannot reserve, the line is written and put back.
+TEST(CloseChannel, RoomIsReservedBeforeAnyByteIsWritten) {
+    struct Case {
+        const char* name;
+        std::optional<FileError> reserveRefused;
+        std::optional<std::int64_t> spaceLeft;
+        int status;
+        std::size_t writes;
+        std::string after;
+    };
+    const std::string old = "Ann\r\n";
+    const Case kCases[] = {
+        {"no room", std::nullopt, 5, 61, 0, old},
+        {"no room, no reservation", FileError::Unsupported, 5, 61, 1, old},
+        {"reservation failing otherwise", FileError::DeviceIo, std::nullopt, 0, 1,
+         old + kLine + "\r\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto terminal = Redirected(old);
+        if (c.reserveRefused) {
+            terminal->files.faults.push_back({Call::Reserve, *c.reserveRefused});
+        }
+        terminal->files.spaceLeft = c.spaceLeft;
+        EXPECT_EQ(Append(*terminal, kLine), c.status);
+        EXPECT_EQ(terminal->files.writeSizes.size(), c.writes);
+        EXPECT_EQ(terminal->files.Contents(kPath), c.after);
     }
 }
 
@@ -367,6 +399,18 @@ TEST(CloseChannel, FailedWriteIsReportedAtTheClose) {
     EXPECT_EQ(
         terminal->streams.output,
         ErrorReport(ErrorNumber::DiskFull, CallSiteOf(SourceSite{before.file, before.line + 1})));
+}
+
+// Only a whole line settles the run's ends, and while the append still holds them, so that a
+// signal that came meanwhile cannot end the run as a failure.
+TEST(CloseChannel, WholeOutputSettlesTheEndsBeforeTheHoldIsLetGo) {
+    auto terminal = Redirected("Ann\r\n");
+    EXPECT_EQ(Append(*terminal, kLine), 0);
+    EXPECT_EQ(terminal->process.settledWhileHeld, 1);
+    auto failed = Redirected("Ann\r\n");
+    failed->files.faults.push_back({Call::Sync, FileError::DeviceIo});
+    EXPECT_EQ(Append(*failed, kLine), 57);
+    EXPECT_EQ(failed->process.settledWhileHeld, -1);
 }
 
 }  // namespace

@@ -106,7 +106,11 @@ TEST_F(LineEditorTest, KeysEditTheLine) {
         {"abc{^U}x", "x", 1, false, 0},
         {"{Ins}ab{^J}", "ab", 2, false, 0},
         {"{Ins}ab{F1}{F12}{F2}", "ab", 2, true, 0},
-        {"a{^A}{^D}{^Q}{^Z}-", "a\x01\x04\x11\x1A-", 6, false, 0},
+        {"a{^A}{^D}{^Q}{^V}{^Y}-", "a\x01\x04\x11\x16\x19-", 7, false, 0},
+        // The end-of-file mark is never typed, in either mode, in a group or alone.
+        {"a{^Z}b", "ab", 2, false, 1},
+        {"ab{Home}{^Z}", "ab", 0, false, 1},
+        {"ab{Home}{Ins}{^Z}", "ab", 0, true, 1},
         {"ab{^G}{^L}{^^}{^_}", "ab", 2, false, 4},
         {"{Ins}ab{Up}{Down}{AltQ}{CtrlPgUp}{ShiftTab}{AltF12}", "ab", 2, true, 6},
         {"ab{x01}{CtrlUp}{x45}", "ab", 2, false, 0},

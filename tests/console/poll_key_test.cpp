@@ -79,4 +79,19 @@ TEST(PollKey, RedirectedInputGivesEachByteAndItsEndEndsTheProgram) {
     EXPECT_TRUE(terminal.keyboard.waitTimeouts.empty());
 }
 
+// At the confirmation a 1Ah byte ends the input as its end does: a normal end, nothing more read.
+TEST(PollKey, RedirectedEndOfFileMarkEndsTheProgram) {
+    FakeTerminal terminal;
+    terminal.RedirectInput("\x1Ay");
+    std::vector<Text> polled;
+    int status = terminal.Run([&](Console& console) {
+        for (;;) {
+            polled.push_back(PollKey(console));
+        }
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(polled.empty());
+    EXPECT_EQ(terminal.streams.inputRead, 1u);
+}
+
 }  // namespace

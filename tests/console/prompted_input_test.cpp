@@ -178,6 +178,28 @@ TEST(PromptedInputRedirection, EndOfInputIsInputPastEndOfFileAtTheCaller) {
     EXPECT_EQ(output.substr(kBefore.size() + 4), offset + "\r\n"s);
 }
 
+// A 1Ah byte is the end of the input, as in a DOS text file: inside an answer, or before one,
+// the run ends with "Input past end of file", and nothing after the mark is read.
+TEST(PromptedInputRedirection, EndOfFileMarkEndsTheInput) {
+    const std::string kInputs[] = {"Joe\rA\x1Ann\r", "Joe\r\x1A\r"};
+    for (const auto& input : kInputs) {
+        SCOPED_TRACE(input);
+        FakeTerminal terminal;
+        terminal.RedirectInput(input);
+        terminal.RedirectOutput();
+        Text first;
+        int status = terminal.Run([&](Console& console) {
+            first = PromptedInput(console, "? ", QuestionMark::Without);
+            PromptedInput(console, "? ", QuestionMark::Without);
+        });
+        EXPECT_EQ(status, 62);
+        EXPECT_EQ(first, "Joe");
+        EXPECT_EQ(terminal.streams.inputRead, input.find('\x1A') + 1);
+        EXPECT_NE(terminal.streams.output.find("\r\nInput past end of file in module POINTS"),
+                  std::string::npos);
+    }
+}
+
 TEST(PromptedInputRedirection, EndOfInputOnTheConsoleReportsAfterTheTypedPart) {
     FakeTerminal terminal;
     terminal.RedirectInput("Joe");

@@ -2,7 +2,8 @@
 //
 // POINTS.CTL always holds its old bytes or the old bytes up to the append point and the whole new
 // line, and after an end-of-file mark, before the line is there, the mark with less of the old
-// tail behind it. Ending signals wait until the line is whole; a refused put-back stops short.
+// tail behind it. Ending signals wait until the line is whole, and the run then ends as a run
+// that wrote its line: "Done", status 0. A refused put-back stops short.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -11,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/program_run.h"
@@ -107,14 +109,17 @@ struct CallPoint {
 // and including the write of "Done", as a run that nothing ends shows them.
 class AppendScenario {
 public:
-    AppendScenario(const Fixture& fixture, const Record& record)
-        : fixture_(fixture), record_(record) {}
+    // launcher: a program that sets up the run and then executes the program in its place.
+    AppendScenario(const Fixture& fixture, const Record& record,
+                   std::vector<std::string> launcher = {})
+        : fixture_(fixture), record_(record), launcher_(std::move(launcher)) {}
 
     const Fixture& fixture() const { return fixture_; }
     const Record& record() const { return record_; }
 
-    // Traces one run; false, with the reason added to the test's failures, when it fails.
-    testing::AssertionResult Trace() {
+    // Traces one run; false, with the reason added to the test's failures, when it does not end
+    // with status, the whole line written for 0, the file as it was otherwise.
+    testing::AssertionResult Trace(int status = 0) {
         const std::string trace = directory_.Path().string() + ".trace";
         ProgramRun run = Run({"-o", trace});
         std::ifstream in(trace);
@@ -142,8 +147,9 @@ public:
             }
         }
         fs::remove(trace);
-        if (run.exitStatus != 0 || FileBytes(Points()) != Whole(fixture_, record_) ||
-            calls_.empty()) {
+        std::optional<std::string> expected =
+            status == 0 ? std::optional<std::string>(Whole(fixture_, record_)) : fixture_.bytes;
+        if (run.exitStatus != status || FileBytes(Points()) != expected || calls_.empty()) {
             return testing::AssertionFailure()
                    << "the traced run gave status " << run.exitStatus << " and POINTS.CTL "
                    << Shown(FileBytes(Points())) << "\n"
@@ -172,7 +178,9 @@ public:
         if (options.empty() || options.front() != "-o") {
             argv.insert(argv.end(), {"-o", "/dev/null"});
         }
-        argv.insert(argv.end(), {"--", TVRNK_BINARY});
+        argv.push_back("--");
+        argv.insert(argv.end(), launcher_.begin(), launcher_.end());
+        argv.push_back(TVRNK_BINARY);
         return RunProgram(argv, directory_.Path(), record_.answers);
     }
 
@@ -189,6 +197,7 @@ private:
 
     const Fixture& fixture_;
     const Record& record_;
+    std::vector<std::string> launcher_;
     ScratchDirectory directory_{"crash"};
     std::vector<CallPoint> calls_;
     std::map<std::string, int> beforeAppend_;  // the calls of each name before the append
@@ -237,19 +246,45 @@ TEST(AppendCrashPoints, KilledAtAnyCallTheFileIsAsBeforeOrHoldsTheWholeLine) {
     });
 }
 
+// The file size limit falls in the middle of the line: the room is refused before any byte of it
+// is written, so that no kill after the refusal can leave a part of the line.
+TEST(AppendCrashPoints, SizeLimitInTheMiddleOfTheLineKilledAtAnyCallLeavesTheFileAsBefore) {
+    if (kSanitized) {
+        GTEST_SKIP() << kSanitizedCalls;
+    }
+    constexpr int kDiskFull = 61;
+    for (std::size_t fixture : {2, 4}) {
+        const Fixture& old = kFixtures[fixture];
+        SCOPED_TRACE(old.name);
+        std::string limit = std::to_string(AppendPoint(*old.bytes) + 10);
+        AppendScenario scenario(old, kRecords[0], {"prlimit", "--fsize=" + limit});
+        ASSERT_TRUE(scenario.Trace(kDiskFull));
+        const auto& calls = scenario.Calls();
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            SCOPED_TRACE(Where(calls[i], i));
+            ProgramRun run = scenario.RunInjected(calls[i], "signal=SIGKILL");
+            EXPECT_EQ(run.signal, SIGKILL) << run.errors;
+            EXPECT_EQ(Shown(scenario.Contents()), Shown(old.bytes));
+        }
+    }
+}
+
 struct EndingSignal {
     const char* name;
     int number;
-    bool ends;  // false for the break's signal, which ends nothing once the answers are in
 };
 
 void PrintTo(const EndingSignal& signal, std::ostream* out) { *out << signal.name; }
 
 class AppendSignals : public testing::TestWithParam<EndingSignal> {};
 
+constexpr char kDone[] = "Adding to POINTS.CTL...Done\r\n";
+
 // From the first call of the append on, which holds them, the ending signals wait until the line
-// is whole; the break's signal only marks a break that nothing is left to read.
-TEST_P(AppendSignals, WaitUntilTheLineIsWhole) {
+// is whole; the run then ends as one that wrote its line, with "Done" and status 0, so that a
+// wrapper that retries a failed run does not register the user twice. A signal that comes with
+// the first call may end the run before the hold is taken, the file as it was.
+TEST_P(AppendSignals, WaitUntilTheLineIsWholeAndTheRunEndsWell) {
     if (kSanitized) {
         GTEST_SKIP() << kSanitizedCalls;
     }
@@ -257,41 +292,44 @@ TEST_P(AppendSignals, WaitUntilTheLineIsWhole) {
     ForEachScenario([&](AppendScenario& scenario) {
         const auto& calls = scenario.Calls();
         const std::string whole = Whole(scenario.fixture(), scenario.record());
-        // The hold is taken by the first call and let go by the next change of the signal mask.
-        std::size_t release = 1;
-        while (release < calls.size() && calls[release].name != "rt_sigprocmask") {
-            ++release;
-        }
         for (std::size_t i = 0; i < calls.size(); ++i) {
             SCOPED_TRACE(Where(calls[i], i));
             ProgramRun run = scenario.RunInjected(calls[i], std::string("signal=") + signal.name);
             std::optional<std::string> now = scenario.Contents();
-            if (signal.ends) {
-                EXPECT_EQ(run.signal, signal.number) << run.errors;
-            } else {
-                EXPECT_EQ(run.exitStatus, 0) << run.errors;
+            if (i == 0 && run.signal == signal.number) {
+                EXPECT_EQ(Shown(now), Shown(scenario.fixture().bytes));
+                continue;
             }
-            if (i > 0 && i < release) {
-                // What the dialogue wrote before the append goes out before the signal ends it.
-                EXPECT_TRUE(run.output.ends_with("Adding to POINTS.CTL...") || !signal.ends)
-                    << run.output;
-            }
-            if (i == 0 && signal.ends) {
-                EXPECT_TRUE(now == scenario.fixture().bytes || now == whole) << Shown(now);
-            } else {
-                EXPECT_EQ(Shown(now), Shown(whole));
-            }
+            EXPECT_EQ(run.exitStatus, 0) << run.errors;
+            EXPECT_NE(run.output.find(kDone), std::string::npos) << run.output;
+            EXPECT_EQ(Shown(now), Shown(whole));
         }
     });
 }
 
 INSTANTIATE_TEST_SUITE_P(, AppendSignals,
-                         testing::Values(EndingSignal{"SIGTERM", SIGTERM, true},
-                                         EndingSignal{"SIGHUP", SIGHUP, true},
-                                         EndingSignal{"SIGQUIT", SIGQUIT, true},
-                                         EndingSignal{"SIGPIPE", SIGPIPE, true},
-                                         EndingSignal{"SIGINT", SIGINT, false}),
+                         testing::Values(EndingSignal{"SIGTERM", SIGTERM},
+                                         EndingSignal{"SIGHUP", SIGHUP},
+                                         EndingSignal{"SIGQUIT", SIGQUIT},
+                                         EndingSignal{"SIGPIPE", SIGPIPE},
+                                         EndingSignal{"SIGINT", SIGINT}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Standard output's reader gone when "Done" is written, after the line is whole: the run still
+// ends with status 0.
+TEST(AppendBrokenOutput, AfterTheLineTheRunEndsWithStatusZero) {
+    if (kSanitized) {
+        GTEST_SKIP() << kSanitizedCalls;
+    }
+    AppendScenario scenario(kFixtures[2], kRecords[0]);
+    ASSERT_TRUE(scenario.Trace());
+    const CallPoint& done = scenario.Calls().back();
+    ASSERT_EQ(done.name, "write");
+    ProgramRun run = scenario.RunInjected(done, "error=EPIPE:signal=SIGPIPE");
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitStatus, 0) << run.errors;
+    EXPECT_EQ(Shown(scenario.Contents()), Shown(Whole(scenario.fixture(), scenario.record())));
+}
 
 // One refused call, whichever: the run reports a failure and leaves the file as it was, or it
 // does its whole job.

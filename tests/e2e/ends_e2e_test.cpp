@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -308,6 +310,33 @@ TEST(EveryEnd, PutsTheTerminalBack) {
         }
         ExpectTerminalPutBack(session);
     }
+}
+
+// Every signal whose default action ends the process, sent while the line editor waits: the
+// terminal is put back, modes and screen, before the signal ends the process. (SIGXFSZ is
+// ignored for the run: a file grown past its limit is a failed write, reported.)
+TEST(EveryEnd, EachEndingSignalPutsTheTerminalBackFirst) {
+    const int kSignals[] = {SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS,
+                            SIGTRAP, SIGSTKFLT, SIGPWR,  SIGIO,     SIGSEGV, SIGBUS,  SIGILL,
+                            SIGFPE,  SIGABRT,   SIGQUIT, SIGRTMIN,  SIGRTMAX};
+    rlimit noCore{0, 0};
+    rlimit core{};
+    getrlimit(RLIMIT_CORE, &core);
+    setrlimit(RLIMIT_CORE, &noCore);
+    for (int signal : kSignals) {
+        SCOPED_TRACE(strsignal(signal));
+        PtySession session;
+        ASSERT_TRUE(session.WaitForRow(4, kNameQuestion));
+        session.Type("Jo");
+        ASSERT_TRUE(session.WaitForRow(4, std::string(kNameQuestion) + " Jo"));
+        ASSERT_TRUE(session.WaitQuiet());
+        kill(session.Pid(), signal);
+        int status = session.WaitExit();
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), signal);
+        ExpectTerminalPutBack(session);
+    }
+    setrlimit(RLIMIT_CORE, &core);
 }
 
 // The window closes while the program waits, its output going to a file: it ends as a hangup

@@ -81,6 +81,15 @@ TEST_F(PointsFileProcess, ConfirmedPassAppendsExactlyOneLine) {
     }
 }
 
+// A Ctrl-Z byte in a piped answer ends the input there, so no record holds it: an earlier record
+// can never become the append point of a later run and be written over.
+TEST_F(PointsFileProcess, EndOfFileMarkInAnAnswerNeverReachesTheFile) {
+    EXPECT_EQ(Run("First\r1:2/3\rout\ry").exitStatus, 0);
+    EXPECT_EQ(Run("Jo\x1A\re\r1:2/3\rout\ry").exitStatus, 62);
+    EXPECT_EQ(Run("Third\r1:2/3\rout\ry").exitStatus, 0);
+    EXPECT_EQ(ReadFile(points()), "First,OUT\\00020003.HLO\r\nThird,OUT\\00020003.HLO\r\n");
+}
+
 TEST_F(PointsFileProcess, FaultsAreReportedAndLeaveTheFileAsItWas) {
     struct Case {
         const char* name;

@@ -132,6 +132,24 @@ FileResult FakeFileSystem::Write(int handle, std::string_view bytes) {
     return FileResult{static_cast<std::int64_t>(count)};
 }
 
+FileResult FakeFileSystem::Reserve(int handle, std::int64_t position, std::int64_t length) {
+    OpenFile* open = Find(handle);
+    if (open == nullptr) {
+        return FileResult{0, FileError::Other};
+    }
+    if (FileError error = Injected(Call::Reserve); error != FileError::None) {
+        return FileResult{0, error};
+    }
+    if (reserveUnsupported) {
+        return FileResult{0, FileError::Unsupported};
+    }
+    auto size = static_cast<std::int64_t>(open->file->bytes.size());
+    if (spaceLeft && position + length - size > *spaceLeft) {
+        return FileResult{0, FileError::DiskFull};
+    }
+    return {};
+}
+
 FileResult FakeFileSystem::Truncate(int handle, std::int64_t size) {
     OpenFile* open = Find(handle);
     if (open == nullptr) {

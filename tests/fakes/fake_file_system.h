@@ -14,7 +14,19 @@
 
 class FakeFileSystem : public FileSystem {
 public:
-    enum class Call { Open, Create, Seek, Read, Write, Truncate, Sync, Lock, Duplicate, Close };
+    enum class Call {
+        Open,
+        Create,
+        Seek,
+        Read,
+        Write,
+        Reserve,
+        Truncate,
+        Sync,
+        Lock,
+        Duplicate,
+        Close
+    };
 
     // One call of a kind that fails with error: the first of its kind, or the one after `skip`
     // calls of that kind succeeded. The calls after it succeed again.
@@ -34,6 +46,8 @@ public:
     FileResult SeekToEnd(int handle) override;
     FileResult Read(int handle, char* data, std::size_t size) override;
     FileResult Write(int handle, std::string_view bytes) override;
+    // DiskFull when spaceLeft cannot take the bytes beyond the file's end.
+    FileResult Reserve(int handle, std::int64_t position, std::int64_t length) override;
     FileResult Truncate(int handle, std::int64_t size) override;
     FileResult Sync(int handle) override;
     FileResult Lock(int handle) override;
@@ -53,6 +67,7 @@ public:
     std::set<std::string> writeOnly;        // files that refuse reading
     std::set<std::string> lockedElsewhere;  // files whose lock another program holds
     std::optional<std::int64_t> spaceLeft;  // bytes the disk can still take; unlimited if none
+    bool reserveUnsupported = false;        // Reserve fails as on a file system without it
     std::vector<Fault> faults;
     std::vector<std::size_t> writeSizes;  // the size of every successful write, in order
     int syncs = 0;

@@ -82,10 +82,12 @@ class FakeProcess : public Process {
 public:
     void SetSystemBreakHandling(bool on) override { systemBreakHandling = on; }
     void HoldEnds(bool hold) override { endsHeld += hold ? 1 : -1; }
+    void SettleEnds() override { settledWhileHeld = endsHeld; }
     void Sleep(int milliseconds) override { slept += milliseconds; }
 
     bool systemBreakHandling = true;
-    int endsHeld = 0;  // the holds taken and not yet released
+    int endsHeld = 0;           // the holds taken and not yet released
+    int settledWhileHeld = -1;  // the holds at SettleEnds; -1 before it
     int slept = 0;
 };
 

@@ -2,6 +2,9 @@
 // colours, a rejected confirmation starting again, and the empty name ending the program.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "fakes/fake_terminal.h"
 #include "registration/registration_dialogue.h"
 
@@ -113,6 +116,44 @@ TEST(RegistrationDialogue, AnyKeyButNAccepts) {
     terminal.keyboard.keys.push_back(ExtendedKey(PcKey::F1));
     EXPECT_EQ(terminal.Run(RunDialogue), 0);
     EXPECT_EQ(terminal.screen.RowText(17), "Adding to POINTS.CTL...Done");
+}
+
+// Answer files as a Windows editor writes them, with CR LF, are taken as written: the LF after
+// the last answer's CR ends that line, so the confirmation is the next line's key. Files with CR
+// alone read as before. A 1Ah byte is the end of the input.
+TEST(RegistrationDialogue, RedirectedAnswersEndAsTheirFileSays) {
+    constexpr char kRecord[] = "Joe,D:\\OUT\\00020003.HLO\r\n";
+    struct Case {
+        const char* name;
+        std::string input;
+        bool registered;
+        int passes;  // how many times the name question is asked
+    };
+    const Case kCases[] = {
+        {"CR LF, y", "Joe\r\n1:2/3\r\nd:\\out\r\ny\r\n", true, 1},
+        {"CR LF, n, then the empty line", "Joe\r\n1:2/3\r\nd:\\out\r\nn\r\n", false, 2},
+        {"CR LF, no key", "Joe\r\n1:2/3\r\nd:\\out\r\n", false, 1},
+        {"CR alone, y", "Joe\r1:2/3\rd:\\out\ry", true, 1},
+        {"CR alone, n, then the empty line", "Joe\r1:2/3\rd:\\out\rn\r", false, 2},
+        {"1Ah as the key", "Joe\r1:2/3\rd:\\out\r\x1Ay", false, 1},
+        {"CR LF, then 1Ah", "Joe\r\n1:2/3\r\nd:\\out\r\n\x1A", false, 1},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        FakeTerminal terminal;
+        terminal.RedirectInput(c.input);
+        terminal.RedirectOutput();
+        EXPECT_EQ(terminal.Run(RunDialogue), 0);
+        EXPECT_EQ(terminal.files.Contents("/bbs/POINTS.CTL"),
+                  c.registered ? std::optional<std::string>(kRecord) : std::nullopt);
+        const std::string& output = terminal.streams.output;
+        int passes = 0;
+        for (auto at = output.find("BBS?"); at != std::string::npos;
+             at = output.find("BBS?", at + 1)) {
+            ++passes;
+        }
+        EXPECT_EQ(passes, c.passes);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 #include <termios.h>
+#include <unistd.h>
 #include <vterm.h>
 
 #include <filesystem>
@@ -105,6 +106,8 @@ public:
     void SetModes(const termios& modes);
 
     pid_t Pid() const { return pid_; }
+    // The process group in the terminal's foreground: a shell's job while it runs one.
+    pid_t ForegroundGroup() const { return tcgetpgrp(master_); }
     // Waits for the program to end, taking in its output; the waitpid status, -1 on timeout.
     int WaitExit(int timeoutMs = 5000);
     // Processor time, user and system, that the running program has used so far.

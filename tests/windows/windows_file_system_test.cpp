@@ -72,6 +72,18 @@ TEST_F(WindowsFileSystemTest, CreatesOnceThenReadsWritesSeeksCutsAndSyncs) {
     EXPECT_EQ(files_.Close(handle).error, FileError::Other);
 }
 
+// Room reserved for a line leaves the file's size and bytes as they were; room beyond any disk is
+// refused as a full disk.
+TEST_F(WindowsFileSystemTest, ReserveKeepsTheFileAndRefusesRoomNoDiskHas) {
+    int handle = OpenWith("POINTS.CTL", "Point,1\r\n");
+    EXPECT_TRUE(files_.Reserve(handle, 9, 100).Ok());
+    EXPECT_EQ(files_.SeekToEnd(handle).value, 9);
+    EXPECT_EQ(ReadAll(handle), "Point,1\r\n");
+    EXPECT_EQ(files_.Reserve(handle, 9, std::int64_t{1} << 60).error, FileError::DiskFull);
+    EXPECT_EQ(files_.SeekToEnd(handle).value, 9);
+    EXPECT_TRUE(files_.Close(handle).Ok());
+}
+
 TEST_F(WindowsFileSystemTest, DuplicateSharesThePositionAndKeepsTheLockAfterTheFirstCloses) {
     int handle = OpenWith("POINTS.CTL", "0123456789");
     ASSERT_TRUE(files_.Lock(handle).Ok());

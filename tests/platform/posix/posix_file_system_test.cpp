@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +41,33 @@ TEST(PosixFileSystemLock, GivesUpOnALockThatAnotherHolderKeeps) {
 
     close(holder);
     EXPECT_TRUE(files.Lock(handle).Ok());
+    files.Close(handle);
+}
+
+// The file size limit is checked against the end of the reserved room, which fallocate does not
+// do when it keeps the size; the file stays as it was either way.
+TEST(PosixFileSystemReserve, RoomPastTheFileSizeLimitIsRefused) {
+    ScratchDirectory scratch;
+    std::string file = (scratch.path / "POINTS.CTL").string();
+    PosixFileSystem files;
+    ASSERT_TRUE(files.Create(file).Ok());
+    FileResult opened = files.Open(file, OpenMode::ReadWrite);
+    ASSERT_TRUE(opened.Ok());
+    int handle = static_cast<int>(opened.value);
+    ASSERT_TRUE(files.Write(handle, "Ann\r\n").Ok());
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit limit = before;
+    limit.rlim_cur = 10;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    FileResult past = files.Reserve(handle, 5, 6);
+    FileResult within = files.Reserve(handle, 5, 5);
+    setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_EQ(past.error, FileError::DiskFull);
+    // Where the file system cannot reserve, it says so in its own way.
+    EXPECT_TRUE(within.Ok() || within.error == FileError::Unsupported)
+        << static_cast<int>(within.error);
+    EXPECT_EQ(fs::file_size(file), 5u);
     files.Close(handle);
 }
 
