@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <string_view>
 
+#include "console/extended_float.h"
 #include "console/run_error.h"
 
 namespace {
@@ -20,18 +20,16 @@ constexpr int kExponentCap = 100000;
 // are never needed.
 constexpr int kPowerCap = 400;
 
-// The value is computed in long double because its 64-bit significand (the x87 extended format)
-// holds every 18-digit integer and every power of ten up to 10^27 exactly, and rounds each step
-// to nearest: the product or quotient of the digits and the power is then rounded once more, to
-// a double, ties to even. When the exact value is a double, the 64-bit step is exact (its power
-// of ten is at most 10^22, or 10^25 in a division) and the second rounding changes nothing; the
-// double rounding can only move an inexact value onto a tie, which stays within one unit in the
-// last place.
-static_assert(std::numeric_limits<long double>::digits >= 64,
-              "the decimal form needs a 64-bit significand");
+// The value is computed in the extended format (a 64-bit significand), which holds every
+// 18-digit integer and every power of ten up to 10^27 exactly, and rounds each step to nearest:
+// the product or quotient of the digits and the power is then rounded once more, to a double,
+// ties to even. When the exact value is a double, the 64-bit step is exact (its power of ten is at
+// most 10^22, or 10^25 in a division) and the second rounding changes nothing; the double
+// rounding can only move an inexact value onto a tie, which stays within one unit in the last
+// place.
 
 // 2^1024 - 2^970: halfway between the largest finite double and 2^1024.
-constexpr long double kOverflowBound = 0x1.fffffffffffff8p+1023L;
+constexpr ExtendedFloat kOverflowBound{0xFFFFFFFFFFFFFC00u, 1023};
 
 enum class TypeMark : std::uint8_t { None, Floating, Int16, Int32 };
 
@@ -145,14 +143,18 @@ DecimalNumber ReadDecimal(Reader& reader) {
     return number;
 }
 
-// 10^n for 0 <= n < 512, from the powers 10^(2^i); every 10^n up to 10^27 comes out exact.
-long double PowerOfTen(int n) {
-    static constexpr long double kSquares[] = {1e1L,  1e2L,  1e4L,   1e8L,  1e16L,
-                                               1e32L, 1e64L, 1e128L, 1e256L};
-    long double power = 1;
+// 10^n for 0 <= n < 512, from the powers 10^(2^i), each rounded to the format; every 10^n up
+// to 10^27 comes out exact.
+ExtendedFloat PowerOfTen(int n) {
+    static constexpr ExtendedFloat kSquares[] = {
+        {0xA000000000000000u, 3},   {0xC800000000000000u, 6},   {0x9C40000000000000u, 13},
+        {0xBEBC200000000000u, 26},  {0x8E1BC9BF04000000u, 53},  {0x9DC5ADA82B70B59Eu, 106},
+        {0xC2781F49FFCFA6D5u, 212}, {0x93BA47C980E98CE0u, 425}, {0xAA7EEBFB9DF9DE8Eu, 850},
+    };
+    ExtendedFloat power = ExtendedFromInteger(1);
     for (int bit = 0; n != 0; ++bit, n >>= 1) {
         if ((n & 1) != 0) {
-            power *= kSquares[bit];
+            power = ExtendedProduct(power, kSquares[bit]);
         }
     }
     return power;
@@ -162,13 +164,14 @@ double DecimalValue(const DecimalNumber& number, SourceSite where) {
     if (number.digits == 0) {
         return 0.0;  // +0, whatever sign and exponent were written
     }
-    auto magnitude = static_cast<long double>(number.digits);
+    ExtendedFloat magnitude = ExtendedFromInteger(number.digits);
     int scale = std::clamp(number.scale, -kPowerCap, kPowerCap);
-    magnitude = scale >= 0 ? magnitude * PowerOfTen(scale) : magnitude / PowerOfTen(-scale);
-    if (magnitude >= kOverflowBound) {
+    magnitude = scale >= 0 ? ExtendedProduct(magnitude, PowerOfTen(scale))
+                           : ExtendedQuotient(magnitude, PowerOfTen(-scale));
+    if (ExtendedAtLeast(magnitude, kOverflowBound)) {
         RunError(ErrorNumber::Overflow, where);
     }
-    auto value = static_cast<double>(magnitude);
+    double value = ExtendedToDouble(magnitude);
     return number.negative ? -value : value;
 }
 
