@@ -1,7 +1,8 @@
 #include "console/extended_float.h"
 
 #include <bit>
-#include <cmath>
+#include <initializer_list>
+#include <limits>
 
 namespace {
 
@@ -24,6 +25,32 @@ Wide WideProduct(std::uint64_t a, std::uint64_t b) {
     std::uint64_t middle = (lowLow >> 32) + (highLow & 0xFFFFFFFFu) + (lowHigh & 0xFFFFFFFFu);
     return Wide{aHigh * bHigh + (highLow >> 32) + (lowHigh >> 32) + (middle >> 32),
                 (middle << 32) | (lowLow & 0xFFFFFFFFu)};
+}
+
+// The quotient of dividend by divisor, which has its top bit set and exceeds dividend.high, so
+// that the quotient has 64 bits: long division in two 32-bit digits, each estimated from the
+// divisor's upper half and corrected.
+std::uint64_t WideQuotient(Wide dividend, std::uint64_t divisor, std::uint64_t& remainder) {
+    constexpr std::uint64_t kDigit = std::uint64_t{1} << 32;
+    std::uint64_t divisorHigh = divisor >> 32;
+    std::uint64_t divisorLow = divisor & 0xFFFFFFFFu;
+    std::uint64_t partial = dividend.high;  // the part of the dividend not yet divided
+    std::uint64_t quotient = 0;
+    for (std::uint64_t next : {dividend.low >> 32, dividend.low & 0xFFFFFFFFu}) {
+        std::uint64_t digit = partial / divisorHigh;
+        std::uint64_t rest = partial - digit * divisorHigh;
+        while (digit >= kDigit || digit * divisorLow > ((rest << 32) | next)) {
+            --digit;
+            rest += divisorHigh;
+            if (rest >= kDigit) {
+                break;
+            }
+        }
+        partial = (partial << 32) + next - digit * divisor;
+        quotient = (quotient << 32) | digit;
+    }
+    remainder = partial;
+    return quotient;
 }
 
 // The significand rounded up by one unit when what was cut off calls for it; a carry out of
@@ -65,28 +92,17 @@ ExtendedFloat ExtendedProduct(ExtendedFloat a, ExtendedFloat b) {
 }
 
 ExtendedFloat ExtendedQuotient(ExtendedFloat a, ExtendedFloat b) {
-    // Long division, a bit at a time: 64 quotient bits from the top one that is set, and the
-    // remainder for the rounding. The remainder stays below the divisor, and twice it below 2^65.
-    std::uint64_t divisor = b.significand;
-    std::uint64_t remainder = a.significand;
-    std::uint64_t quotient = 0;
+    // The 64 quotient bits from the top one that is set: a * 2^63 / b when a >= b, else
+    // a * 2^64 / b, and the remainder for the rounding.
     int exponent = a.exponent - b.exponent;
-    if (remainder >= divisor) {
-        quotient = 1;
-        remainder -= divisor;
-    } else {
-        --exponent;  // the first bit comes after the point
+    Wide dividend{a.significand >> 1, a.significand << 63};
+    if (a.significand < b.significand) {
+        dividend = Wide{a.significand, 0};
+        --exponent;
     }
-    while ((quotient & kTopBit) == 0) {
-        bool carry = (remainder & kTopBit) != 0;
-        remainder <<= 1;
-        quotient <<= 1;
-        if (carry || remainder >= divisor) {
-            remainder -= divisor;
-            quotient |= 1;
-        }
-    }
-    std::uint64_t rest = divisor - remainder;  // remainder against half the divisor: r > d - r
+    std::uint64_t remainder = 0;
+    std::uint64_t quotient = WideQuotient(dividend, b.significand, remainder);
+    std::uint64_t rest = b.significand - remainder;  // remainder against half the divisor
     return RoundedUp(quotient, exponent, RoundsUp(remainder > rest, remainder == rest, quotient));
 }
 
@@ -104,6 +120,7 @@ double ExtendedToDouble(ExtendedFloat x) {
     // A double keeps 53 bits of a normal number; below 2^-1022 its unit is 2^-1074.
     constexpr int kMinExponent = -1022;
     constexpr int kUnitExponent = -1074;
+    constexpr int kMaxExponent = 1023;
     int cut = x.exponent >= kMinExponent ? 11 : 63 - (x.exponent - kUnitExponent);
     if (cut > 64) {
         return 0.0;  // below half the smallest subnormal
@@ -113,7 +130,15 @@ double ExtendedToDouble(ExtendedFloat x) {
         cut == 64 ? x.significand : x.significand & ((std::uint64_t{1} << cut) - 1);
     std::uint64_t half = std::uint64_t{1} << (cut - 1);
     if (RoundsUp(dropped > half, dropped == half, kept)) {
-        ++kept;  // 2^53 stays exact, as does the smallest normal from the largest subnormal
+        ++kept;
     }
-    return std::ldexp(static_cast<double>(kept), x.exponent - 63 + cut);
+    if (cut > 11) {
+        return std::bit_cast<double>(kept);  // subnormal, or rounded up to the smallest normal
+    }
+    // The 53 bits' top one lands in the exponent field and adds one to it, as does a carry into
+    // a 54th bit: the biased exponent is then right in both cases.
+    if (x.exponent + static_cast<int>(kept >> 53) > kMaxExponent) {
+        return std::numeric_limits<double>::infinity();
+    }
+    return std::bit_cast<double>((static_cast<std::uint64_t>(x.exponent + 1022) << 52) + kept);
 }
