@@ -1,3 +1,4 @@
+// The extended format's product, quotient and conversion to a double, in 64-bit integers.
 #include "console/extended_float.h"
 
 #include <bit>

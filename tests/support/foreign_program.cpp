@@ -1,3 +1,5 @@
+// The program built for another system beside the one built here: the dialogues they are given
+// and what each is expected to show.
 #include "support/foreign_program.h"
 
 #include <gtest/gtest.h>
