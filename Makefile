@@ -60,8 +60,12 @@ test-windows: deps windows build-unit
 
 # The 32-bit Windows console build, for the Windows that still runs DOS programs: the same
 # program and ZIP package, built with the i686 compilers and tested under 32-bit wine.
+# It and the ARM builds are optimised as the others (-O2) but have no debug information: their
+# packages leave it out anyway, and it would take the compilers longer than the code itself.
+CROSS_BUILD_TYPE := -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
+
 windows32:
-	cmake -S . -B $(BUILD)-windows32 $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B $(BUILD)-windows32 $(GENERATOR) $(CROSS_BUILD_TYPE) \
 	    -DTVRNK_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-i686.cmake
 	cmake --build $(BUILD)-windows32
 	cd $(BUILD)-windows32 && cpack -G ZIP >/dev/null && ls tvrnk-*-win32.zip
@@ -86,7 +90,7 @@ arm_emulator = $(shell command -v $(arm_qemu_$*)) -L /usr/$(arm_triple_$*)
 arm: $(ARM_ARCHS:%=arm-%)
 
 $(ARM_ARCHS:%=arm-%): arm-%:
-	cmake -S . -B $(BUILD)-$* $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVRNK_WERROR=ON \
+	cmake -S . -B $(BUILD)-$* $(GENERATOR) $(CROSS_BUILD_TYPE) -DTVRNK_WERROR=ON \
 	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(arm_triple_$*).cmake
 	cmake --build $(BUILD)-$*
 	cd $(BUILD)-$* && cpack -G DEB >/dev/null && ls tvrnk_*_$*.deb
