@@ -20,8 +20,9 @@ run: build-deps
 
 # Every check: the tests, the program built without the tests' packages, the same tests with
 # AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzzing run, the style checks, the
-# Debian package and the Windows build's tests.
-test: deps test-unit test-fresh test-sanitize test-fuzz test-style test-package test-windows
+# Debian package, the Windows builds' tests and the ARM builds' tests.
+test: deps test-unit test-fresh test-sanitize test-fuzz test-style test-package test-windows \
+    test-windows32 test-arm
 
 build-unit:
 	cmake -S . -B $(BUILD) $(GENERATOR) $(BUILD_OPTIONS) -DTVRNK_TESTS=ON
@@ -66,6 +67,51 @@ test-windows: deps windows build-unit
 	TVRNK_WINDOWS_BINARY=$(CURDIR)/$(BUILD)-windows/tvrnk.exe $(BUILD)/tests/wine/wine_tests
 	scripts/check-package-windows $(BUILD)-windows
 	scripts/check-style-windows $(BUILD)-windows
+
+# The 32-bit Windows console build, for the Windows that still runs DOS programs: the same
+# program and ZIP package, built with the i686 compilers and tested under 32-bit wine.
+# It and the ARM builds are optimised as the others (-O2) but have no debug information: their
+# packages leave it out anyway, and it would take the compilers longer than the code itself.
+CROSS_BUILD_TYPE := -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
+
+windows32:
+	cmake -S . -B $(BUILD)-windows32 $(GENERATOR) $(CROSS_BUILD_TYPE) \
+	    -DTVRNK_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-i686.cmake
+	cmake --build $(BUILD)-windows32
+	cd $(BUILD)-windows32 && cpack -G ZIP >/dev/null && ls tvrnk-*-win32.zip
+
+test-windows32: deps windows32 build-unit
+	ctest --test-dir $(BUILD)-windows32 --output-on-failure --timeout 300 -j 4
+	TVRNK_WINDOWS_BINARY=$(CURDIR)/$(BUILD)-windows32/tvrnk.exe $(BUILD)/tests/wine/wine_tests
+	scripts/check-package-windows $(BUILD)-windows32
+
+# Linux on ARM boards, cross-compiled with Debian's compilers: the arm64 and the armhf program
+# and their Debian packages. Their tests run under qemu-user: the unit tests; the dialogues beside
+# the program built here and on a pseudo-terminal; the package.
+ARM_ARCHS := arm64 armhf
+arm_triple_arm64 := aarch64-linux-gnu
+arm_triple_armhf := arm-linux-gnueabihf
+arm_qemu_arm64 := qemu-aarch64
+arm_qemu_armhf := qemu-arm
+arm_emulator = $(shell command -v $(arm_qemu_$*)) -L /usr/$(arm_triple_$*)
+
+.PHONY: windows32 test-windows32 arm test-arm $(ARM_ARCHS:%=arm-%) $(ARM_ARCHS:%=test-arm-%)
+
+arm: $(ARM_ARCHS:%=arm-%)
+
+$(ARM_ARCHS:%=arm-%): arm-%:
+	cmake -S . -B $(BUILD)-$* $(GENERATOR) $(CROSS_BUILD_TYPE) -DTVRNK_WERROR=ON \
+	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(arm_triple_$*).cmake
+	cmake --build $(BUILD)-$*
+	cd $(BUILD)-$* && cpack -G DEB >/dev/null && ls tvrnk_*_$*.deb
+
+test-arm: $(ARM_ARCHS:%=test-arm-%)
+
+$(ARM_ARCHS:%=test-arm-%): test-arm-%: deps arm-% build-unit
+	ctest --test-dir $(BUILD)-$* --output-on-failure --timeout 300 -j 4
+	TVRNK_FOREIGN_BINARY=$(CURDIR)/$(BUILD)-$*/tvrnk TVRNK_EMULATOR="$(arm_emulator)" \
+	    $(BUILD)/tests/qemu/qemu_tests
+	scripts/check-package $(BUILD)-$* $(arm_emulator)
 
 # The Windows build's program is measured under wine beside the one built here.
 bench: deps windows

@@ -1,23 +1,5 @@
-# Cross-compiling for 64-bit Windows with Debian's mingw-w64 (the POSIX-threads compilers, so
-# that std::thread and std::mutex exist), linked statically into one self-contained tvrnk.exe.
-# The programs built are run under wine through scripts/wine-run.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross-compiling for 64-bit Windows with Debian's g++-mingw-w64-x86-64-posix.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
 set(TVRNK_MINGW_TRIPLE x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${TVRNK_MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${TVRNK_MINGW_TRIPLE}-g++-posix)
-set(CMAKE_RC_COMPILER ${TVRNK_MINGW_TRIPLE}-windres)
-set(CMAKE_STRIP ${TVRNK_MINGW_TRIPLE}-strip)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${TVRNK_MINGW_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# No libstdc++, libgcc or winpthread DLLs beside the program.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
-
-get_filename_component(TVRNK_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${TVRNK_SOURCE_ROOT}/scripts/wine-run)
+set(TVRNK_WINDOWS_PACKAGE win64)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

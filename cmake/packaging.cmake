@@ -43,6 +43,16 @@ set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# A cross build (cmake/aarch64-linux-gnu.cmake, cmake/arm-linux-gnueabihf.cmake) names its
+# target's architecture, and takes the dependencies from the program itself; the native one is
+# the build machine's, with dpkg-shlibdeps' dependencies.
+if(CMAKE_CROSSCOMPILING)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${TVRNK_DEBIAN_ARCH})
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  set(CPACK_TVRNK_OBJDUMP ${TVRNK_CROSS_TRIPLE}-objdump)
+  set(CPACK_TVRNK_PROGRAM ${CMAKE_BINARY_DIR}/tvrnk)
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cross-depends.cmake)
+endif()
 # The packaged binary is stripped; the build directory's tvrnk keeps the debug information.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

@@ -1,4 +1,5 @@
-# The Windows console build, cross-compiled with cmake/mingw-w64-x86_64.cmake:
+# The Windows console build, cross-compiled with cmake/mingw-w64-x86_64.cmake (or the 32-bit
+# cmake/mingw-w64-i686.cmake, which builds build-windows32):
 #   cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 # gives the one static tvrnk.exe; its tests run under wine (scripts/wine-run, the toolchain's
 # emulator) through ctest. `cpack` in the build folder makes the ZIP package: the program, its
@@ -31,7 +32,7 @@ install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
 set(CPACK_PACKAGE_NAME tvrnk)
 set(CPACK_PACKAGE_VENDOR "tvrnk maintainers")
 set(CPACK_GENERATOR ZIP)
-set(CPACK_SYSTEM_NAME win64)
+set(CPACK_SYSTEM_NAME ${TVRNK_WINDOWS_PACKAGE})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 include(CPack)

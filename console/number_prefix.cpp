@@ -3,10 +3,14 @@
 #include "console/number_prefix.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <type_traits>
 
+#include "console/extended_float.h"
 #include "console/run_error.h"
 
 namespace {
@@ -20,18 +24,41 @@ constexpr int kExponentCap = 100000;
 // are never needed.
 constexpr int kPowerCap = 400;
 
-// The value is computed in long double because its 64-bit significand (the x87 extended format)
-// holds every 18-digit integer and every power of ten up to 10^27 exactly, and rounds each step
-// to nearest: the product or quotient of the digits and the power is then rounded once more, to
-// a double, ties to even. When the exact value is a double, the 64-bit step is exact (its power
-// of ten is at most 10^22, or 10^25 in a division) and the second rounding changes nothing; the
-// double rounding can only move an inexact value onto a tie, which stays within one unit in the
-// last place.
-static_assert(std::numeric_limits<long double>::digits >= 64,
-              "the decimal form needs a 64-bit significand");
+// The value is computed in the extended format (a 64-bit significand), which holds every
+// 18-digit integer and every power of ten up to 10^27 exactly, and rounds each step to nearest:
+// the product or quotient of the digits and the power is then rounded once more, to a double,
+// ties to even. When the exact value is a double, the 64-bit step is exact (its power of ten is at
+// most 10^22, or 10^25 in a division) and the second rounding changes nothing; the double
+// rounding can only move an inexact value onto a tie, which stays within one unit in the last
+// place.
+//
+// The format's arithmetic is the floating-point unit's own where long double is that format (the
+// PC's), else the same results computed in integers (ExtendedFloat).
+struct UnitArithmetic {
+    using Number = long double;
+    static Number FromInteger(std::uint64_t n) { return static_cast<long double>(n); }
+    static Number Of(ExtendedFloat x) {
+        return std::ldexp(static_cast<long double>(x.significand), x.exponent - 63);
+    }
+    static Number Product(Number a, Number b) { return a * b; }
+    static Number Quotient(Number a, Number b) { return a / b; }
+    static bool AtLeast(Number a, Number b) { return a >= b; }
+    static double ToDouble(Number x) { return static_cast<double>(x); }
+};
 
-// 2^1024 - 2^970: halfway between the largest finite double and 2^1024.
-constexpr long double kOverflowBound = 0x1.fffffffffffff8p+1023L;
+struct IntegerArithmetic {
+    using Number = ExtendedFloat;
+    static Number FromInteger(std::uint64_t n) { return ExtendedFromInteger(n); }
+    static Number Of(ExtendedFloat x) { return x; }
+    static Number Product(Number a, Number b) { return ExtendedProduct(a, b); }
+    static Number Quotient(Number a, Number b) { return ExtendedQuotient(a, b); }
+    static bool AtLeast(Number a, Number b) { return ExtendedAtLeast(a, b); }
+    static double ToDouble(Number x) { return ExtendedToDouble(x); }
+};
+
+using Arithmetic = std::conditional_t<std::numeric_limits<long double>::digits == 64,
+                                      UnitArithmetic, IntegerArithmetic>;
+using Extended = Arithmetic::Number;
 
 enum class TypeMark : std::uint8_t { None, Floating, Int16, Int32 };
 
@@ -145,14 +172,55 @@ DecimalNumber ReadDecimal(Reader& reader) {
     return number;
 }
 
-// 10^n for 0 <= n < 512, from the powers 10^(2^i); every 10^n up to 10^27 comes out exact.
-long double PowerOfTen(int n) {
-    static constexpr long double kSquares[] = {1e1L,  1e2L,  1e4L,   1e8L,  1e16L,
-                                               1e32L, 1e64L, 1e128L, 1e256L};
-    long double power = 1;
-    for (int bit = 0; n != 0; ++bit, n >>= 1) {
+// 10^n exactly, for 0 <= n <= 27: 5^n has at most 64 bits.
+constexpr int kExactPowers = 28;
+ExtendedFloat ExactPowerOfTen(int n) {
+    std::uint64_t five = 1;
+    for (int i = 0; i < n; ++i) {
+        five *= 5;
+    }
+    ExtendedFloat power = ExtendedFromInteger(five);
+    power.exponent += n;
+    return power;
+}
+
+struct PowerTables {
+    std::array<Extended, kExactPowers> exact;
+    std::array<Extended, 9> squares;  // 10^(2^i), each rounded to the format
+    Extended overflowBound;           // 2^1024 - 2^970: halfway past the largest finite double
+};
+
+const PowerTables& Tables() {
+    static const PowerTables tables = [] {
+        constexpr ExtendedFloat kSquares[] = {
+            {0xA000000000000000u, 3},   {0xC800000000000000u, 6},   {0x9C40000000000000u, 13},
+            {0xBEBC200000000000u, 26},  {0x8E1BC9BF04000000u, 53},  {0x9DC5ADA82B70B59Eu, 106},
+            {0xC2781F49FFCFA6D5u, 212}, {0x93BA47C980E98CE0u, 425}, {0xAA7EEBFB9DF9DE8Eu, 850},
+        };
+        PowerTables made{};
+        for (int i = 0; i < kExactPowers; ++i) {
+            made.exact[static_cast<std::size_t>(i)] = Arithmetic::Of(ExactPowerOfTen(i));
+        }
+        for (std::size_t i = 0; i < made.squares.size(); ++i) {
+            made.squares[i] = Arithmetic::Of(kSquares[i]);
+        }
+        made.overflowBound = Arithmetic::Of({0xFFFFFFFFFFFFFC00u, 1023});
+        return made;
+    }();
+    return tables;
+}
+
+// 10^n for 0 <= n < 512: looked up up to 10^27, beyond that the powers 10^(2^i) multiplied in
+// the order of n's bits.
+Extended PowerOfTen(int n) {
+    const PowerTables& tables = Tables();
+    if (n < kExactPowers) {
+        return tables.exact[static_cast<std::size_t>(n)];
+    }
+    Extended power = Arithmetic::FromInteger(1);
+    for (std::size_t bit = 0; n != 0; ++bit, n >>= 1) {
         if ((n & 1) != 0) {
-            power *= kSquares[bit];
+            power = Arithmetic::Product(power, tables.squares[bit]);
         }
     }
     return power;
@@ -162,13 +230,14 @@ double DecimalValue(const DecimalNumber& number, SourceSite where) {
     if (number.digits == 0) {
         return 0.0;  // +0, whatever sign and exponent were written
     }
-    auto magnitude = static_cast<long double>(number.digits);
+    Extended magnitude = Arithmetic::FromInteger(number.digits);
     int scale = std::clamp(number.scale, -kPowerCap, kPowerCap);
-    magnitude = scale >= 0 ? magnitude * PowerOfTen(scale) : magnitude / PowerOfTen(-scale);
-    if (magnitude >= kOverflowBound) {
+    magnitude = scale >= 0 ? Arithmetic::Product(magnitude, PowerOfTen(scale))
+                           : Arithmetic::Quotient(magnitude, PowerOfTen(-scale));
+    if (Arithmetic::AtLeast(magnitude, Tables().overflowBound)) {
         RunError(ErrorNumber::Overflow, where);
     }
-    auto value = static_cast<double>(magnitude);
+    double value = Arithmetic::ToDouble(magnitude);
     return number.negative ? -value : value;
 }
 

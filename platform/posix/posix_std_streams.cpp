@@ -2,6 +2,7 @@
 #include "platform/posix/posix_std_streams.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,17 +15,33 @@ void AwaitReady(int fd, short events) {
     poll(&ready, 1, -1);
 }
 
-// Whether fd is the console: a terminal, and the controlling terminal of this session. tcgetsid
-// fails on anything but a terminal, so it alone tells a terminal apart; a terminal that is not the
-// controlling one (another login's) counts as any other device.
-bool IsConsole(int fd, pid_t session) { return tcgetsid(fd) == session && session >= 0; }
+// Whether fd is the console: the controlling terminal of this process. tcgetpgrp answers only on
+// the controlling terminal, so it alone tells it apart from files, pipes and other terminals; its
+// foreground group, compared with the one of /dev/tty, also tells it apart from the master side of
+// another terminal, which answers with that terminal's group. (tcgetsid would do as well, but
+// emulators of other processors' programs leave it untranslated.)
+bool IsConsole(int fd, pid_t consoleGroup) {
+    return consoleGroup >= 0 && tcgetpgrp(fd) == consoleGroup;
+}
+
+// The foreground process group of the controlling terminal, or -1 without one. Opened without
+// waiting for a serial line's carrier.
+pid_t ConsoleGroup() {
+    int tty = open("/dev/tty", O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (tty < 0) {
+        return -1;
+    }
+    pid_t group = tcgetpgrp(tty);
+    close(tty);
+    return group;
+}
 
 }  // namespace
 
 PosixStdStreams::PosixStdStreams() {
-    pid_t session = getsid(0);
-    inputIsConsole_ = IsConsole(0, session);
-    outputIsConsole_ = IsConsole(1, session);
+    pid_t consoleGroup = ConsoleGroup();
+    inputIsConsole_ = IsConsole(0, consoleGroup);
+    outputIsConsole_ = IsConsole(1, consoleGroup);
 }
 
 // Bytes are read one at a time, so that nothing meant for the next reader of the input is taken.

@@ -1,17 +1,21 @@
-// The program started the ways a shell can start it: with standard input closed, and as a
-// scripted job in the background of a terminal.
+// The program started the ways a shell can start it: with standard input closed, as a scripted
+// job in the background of a terminal, and with its streams on a terminal other than its own.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
 
+#include "support/program_run.h"
 #include "support/test_files.h"
 
 namespace {
@@ -95,6 +99,67 @@ TEST(BackgroundJob, ScriptedRunCompletesWithoutStopping) {
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0) << "100: the job was stopped or hung";
     EXPECT_EQ(ReadFile(scratch.Path() / "POINTS.CTL"), "Joe,D:\\OUT\\00EA0038.HLO\r\n");
+}
+
+// Standard input and output on a terminal that is not the program's controlling one, its
+// ordinary or its master side, are redirected streams: the dialogue's text goes to them as it goes
+// to a pipe, and the answers come from them.
+TEST(OtherTerminal, StreamsOnItAreRedirected) {
+    const std::string input = "Joe\r1:234/56\rd:\\out\ry";
+    ScratchDirectory piped("env");
+    ProgramRun expected = RunProgram({TVRNK_BINARY}, piped.Path(), input);
+    ASSERT_EQ(expected.exitStatus, 0);
+    for (bool programOnMaster : {false, true}) {
+        SCOPED_TRACE(programOnMaster ? "the master side" : "the ordinary side");
+        ScratchDirectory scratch("env");
+        int other = -1;
+        int otherSlave = -1;
+        ASSERT_EQ(openpty(&other, &otherSlave, nullptr, nullptr, nullptr), 0);
+        termios modes{};
+        tcgetattr(otherSlave, &modes);
+        cfmakeraw(&modes);  // every byte passed as it is, both ways
+        tcsetattr(otherSlave, TCSANOW, &modes);
+        int programEnd = programOnMaster ? other : otherSlave;
+        int testEnd = programOnMaster ? otherSlave : other;
+        int master = -1;
+        pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            chdir(scratch.Path().c_str());
+            dup2(programEnd, 0);
+            dup2(programEnd, 1);
+            close(other);
+            close(otherSlave);
+            execl(TVRNK_BINARY, TVRNK_BINARY, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::thread drain([master] {
+            char buffer[256];
+            while (read(master, buffer, sizeof buffer) > 0) {
+            }
+        });
+        // Both sides stay open here, so that the program's end hangs up neither, nor drops what
+        // it wrote; its output is read until it is as long as the piped run's.
+        EXPECT_EQ(write(testEnd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+        std::string output;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (output.size() < expected.output.size() &&
+               std::chrono::steady_clock::now() < deadline) {
+            pollfd readable{testEnd, POLLIN, 0};
+            char buffer[256];
+            ssize_t n = poll(&readable, 1, 100) == 1 ? read(testEnd, buffer, sizeof buffer) : 0;
+            output.append(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+        }
+        int status = WaitWithDeadline(pid, std::chrono::seconds(15));
+        close(master);
+        drain.join();
+        close(other);
+        close(otherSlave);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(output, expected.output);
+        EXPECT_EQ(ReadFile(scratch.Path() / "POINTS.CTL"), "Joe,D:\\OUT\\00EA0038.HLO\r\n");
+    }
 }
 
 }  // namespace

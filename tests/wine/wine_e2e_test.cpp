@@ -6,13 +6,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "support/program_run.h"
+#include "support/foreign_program.h"
 #include "support/pty_session.h"
-#include "support/test_files.h"
 
 namespace {
 
@@ -52,58 +50,10 @@ protected:
     std::string binary_;
 };
 
-struct Dialogue {
-    const char* name;
-    std::string input;
-    bool pointsIsDirectory;                  // POINTS.CTL cannot be written: a directory
-    std::optional<std::string> pointsAfter;  // what POINTS.CTL holds afterwards
-    int status;
-};
-
-const Dialogue kDialogues[] = {
-    {"a registration", "Joe\r\n1:2/3.4\r\nC:\\OUT\ry", false,
-     "Joe,C:\\OUT\\00020003.PNT\\00000004.HLO\r\n", 0},
-    {"an empty name", "\r\n", false, std::nullopt, 0},
-    {"an address asked again", "Ann Lee\r\n1-2-3\r\n2:5020/1042\r\nD:\\MAIL\\OUT\rY", false,
-     "Ann Lee,D:\\MAIL\\OUT\\139C0412.HLO\r\n", 0},
-    {"n, then y", "Joe\r1:2/3\rC:\\OUT\rnBob\r1:2/4\rC:\\OUT\ry", false,
-     "Bob,C:\\OUT\\00020004.HLO\r\n", 0},
-    {"input ending in the middle", "Joe\r\n1:2/3", false, std::nullopt, 62},
-    {"CR LF lines, y", "Joe\r\n1:2/3\r\nC:\\OUT\r\ny\r\n", false, "Joe,C:\\OUT\\00020003.HLO\r\n",
-     0},
-    {"CR LF lines, n", "Joe\r\n1:2/3\r\nC:\\OUT\r\nn\r\n", false, std::nullopt, 0},
-    {"an end-of-file mark in an answer", "Joe\r1:2/3\x1A\rC:\\OUT\ry", false, std::nullopt, 62},
-    {"POINTS.CTL a directory", "Joe\r\n1:2/3\r\nC:\\OUT\ry", true, std::nullopt, 75},
-};
-
-ProgramRun RunIn(const std::vector<std::string>& argv, const fs::path& directory,
-                 const Dialogue& dialogue) {
-    if (dialogue.pointsIsDirectory) {
-        fs::create_directory(directory / "POINTS.CTL");
-    }
-    return RunProgram(argv, directory, dialogue.input);
-}
-
 // Both programs answer every dialogue with the same bytes on standard output, the same exit
 // status and the same POINTS.CTL.
 TEST_F(WindowsProgram, RedirectedDialoguesMatchTheProgramBuiltHere) {
-    for (const Dialogue& dialogue : kDialogues) {
-        SCOPED_TRACE(dialogue.name);
-        ScratchDirectory here("tvrnk-native");
-        ScratchDirectory windows("tvrnk-wine");
-        ProgramRun native = RunIn({TVRNK_BINARY}, here.Path(), dialogue);
-        ProgramRun wine = RunIn({TVRNK_WINE_RUN, binary_}, windows.Path(), dialogue);
-        EXPECT_EQ(native.exitStatus, dialogue.status);
-        EXPECT_EQ(wine.exitStatus, dialogue.status);
-        EXPECT_EQ(wine.output, native.output);
-        EXPECT_FALSE(native.output.empty());
-        if (dialogue.pointsIsDirectory) {
-            EXPECT_TRUE(fs::is_directory(windows.Path() / "POINTS.CTL"));
-        } else {
-            EXPECT_EQ(FileBytes(here.Path() / "POINTS.CTL"), dialogue.pointsAfter);
-            EXPECT_EQ(FileBytes(windows.Path() / "POINTS.CTL"), dialogue.pointsAfter);
-        }
-    }
+    ExpectSameRedirectedDialogues({TVRNK_WINE_RUN, binary_});
 }
 
 // The banner and the name question in their colours, the cursor after the prompt.
@@ -169,29 +119,10 @@ TEST_F(WindowsProgram, ConsoleCtrlCBreaksOffTheDialogue) {
     EXPECT_FALSE(fs::exists(session.Directory() / "POINTS.CTL"));
 }
 
-// Answers the three questions, each once it is shown, up to the confirmation.
-void ReachConfirmation(PtySession& session, const char* address) {
-    ASSERT_TRUE(session.WaitForRow(kNameRow, kNamePrompt, kStartMs));
-    session.Send("Joe\r");
-    ASSERT_TRUE(session.WaitForRow(7, "?"));
-    session.Send(std::string(address) + "\r");
-    ASSERT_TRUE(session.WaitForRow(9, "Where is you Main OUTBOUND directory?"));
-    session.Send("C:\\OUT\r");
-    ASSERT_TRUE(session.WaitForRow(15, "Is this OK? [Y/n]")) << session.RowText(15);
-}
-
 // A whole registration on the console: the summary in magenta, "Done", and the record.
 TEST_F(WindowsProgram, ConsoleRegistrationWritesTheRecord) {
     PtySession session(OnConsole());
-    ASSERT_NO_FATAL_FAILURE(ReachConfirmation(session, "1:2/3.4"));
-    EXPECT_EQ(session.RowText(11), "User Name:    Joe");
-    EXPECT_EQ(session.Foreground(11, 1), kBrightMagenta);
-    session.Send("y");
-    EXPECT_TRUE(session.WaitForRow(17, "Adding to POINTS.CTL...Done")) << session.RowText(17);
-    int status = session.WaitExit(kStartMs);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(FileBytes(session.Directory() / "POINTS.CTL"),
-              "Joe,C:\\OUT\\00020003.PNT\\00000004.HLO\r\n");
+    ExpectConsoleRegistration(session, kStartMs);
 }
 
 // NO_COLOR set and not empty: the banner and the question in the console's own colours (light
@@ -223,7 +154,7 @@ TEST_F(WindowsProgram, ConsoleWithNoColorShowsTheConsolesOwnColours) {
 // the 3 s. Not a speed goal; `make bench` gives the figure.
 TEST_F(WindowsProgram, ConsoleConfirmationWaitUsesAlmostNoProcessorTime) {
     PtySession session(OnConsole());
-    ASSERT_NO_FATAL_FAILURE(ReachConfirmation(session, "1:2/3"));
+    ASSERT_NO_FATAL_FAILURE(ReachConfirmation(session, "1:2/3", kStartMs));
     session.WaitQuiet(300);
     long long before = session.CpuTimeMs();
     ASSERT_GE(before, 0);

@@ -1,0 +1,97 @@
+// The program built for another system beside the one built here: the dialogues they are given
+// and what each is expected to show.
+#include "support/foreign_program.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "support/program_run.h"
+#include "support/test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Dialogue {
+    const char* name;
+    std::string input;
+    bool pointsIsDirectory;                  // POINTS.CTL cannot be written: a directory
+    std::optional<std::string> pointsAfter;  // what POINTS.CTL holds afterwards
+    int status;
+};
+
+const Dialogue kDialogues[] = {
+    {"a registration", "Joe\r\n1:2/3.4\r\nC:\\OUT\ry", false,
+     "Joe,C:\\OUT\\00020003.PNT\\00000004.HLO\r\n", 0},
+    {"an empty name", "\r\n", false, std::nullopt, 0},
+    {"an address asked again", "Ann Lee\r\n1-2-3\r\n2:5020/1042\r\nD:\\MAIL\\OUT\rY", false,
+     "Ann Lee,D:\\MAIL\\OUT\\139C0412.HLO\r\n", 0},
+    {"n, then y", "Joe\r1:2/3\rC:\\OUT\rnBob\r1:2/4\rC:\\OUT\ry", false,
+     "Bob,C:\\OUT\\00020004.HLO\r\n", 0},
+    {"input ending in the middle", "Joe\r\n1:2/3", false, std::nullopt, 62},
+    {"CR LF lines, y", "Joe\r\n1:2/3\r\nC:\\OUT\r\ny\r\n", false, "Joe,C:\\OUT\\00020003.HLO\r\n",
+     0},
+    {"CR LF lines, n", "Joe\r\n1:2/3\r\nC:\\OUT\r\nn\r\n", false, std::nullopt, 0},
+    {"an end-of-file mark in an answer", "Joe\r1:2/3\x1A\rC:\\OUT\ry", false, std::nullopt, 62},
+    {"POINTS.CTL a directory", "Joe\r\n1:2/3\r\nC:\\OUT\ry", true, std::nullopt, 75},
+};
+
+ProgramRun RunIn(const std::vector<std::string>& argv, const fs::path& directory,
+                 const Dialogue& dialogue) {
+    if (dialogue.pointsIsDirectory) {
+        fs::create_directory(directory / "POINTS.CTL");
+    }
+    return RunProgram(argv, directory, dialogue.input);
+}
+
+// The name question's row as it reads with nothing typed: trailing blanks do not count.
+constexpr char kNamePrompt[] = "Enter the users name AS it appears on the BBS?";
+constexpr int kNameRow = 4;
+
+}  // namespace
+
+void ExpectSameRedirectedDialogues(const std::vector<std::string>& foreign) {
+    for (const Dialogue& dialogue : kDialogues) {
+        SCOPED_TRACE(dialogue.name);
+        ScratchDirectory here("tvrnk-native");
+        ScratchDirectory there("tvrnk-foreign");
+        ProgramRun native = RunIn({TVRNK_BINARY}, here.Path(), dialogue);
+        ProgramRun run = RunIn(foreign, there.Path(), dialogue);
+        EXPECT_EQ(native.exitStatus, dialogue.status);
+        EXPECT_EQ(run.exitStatus, dialogue.status);
+        EXPECT_EQ(run.output, native.output);
+        EXPECT_FALSE(native.output.empty());
+        if (dialogue.pointsIsDirectory) {
+            EXPECT_TRUE(fs::is_directory(there.Path() / "POINTS.CTL"));
+        } else {
+            EXPECT_EQ(FileBytes(here.Path() / "POINTS.CTL"), dialogue.pointsAfter);
+            EXPECT_EQ(FileBytes(there.Path() / "POINTS.CTL"), dialogue.pointsAfter);
+        }
+    }
+}
+
+void ReachConfirmation(PtySession& session, const char* address, int startMs) {
+    ASSERT_TRUE(session.WaitForRow(kNameRow, kNamePrompt, startMs)) << session.RowText(kNameRow);
+    EXPECT_EQ(session.Foreground(kNameRow, 1), kBrightBlue);
+    session.Send("Joe\r");
+    ASSERT_TRUE(session.WaitForRow(7, "?"));
+    session.Send(std::string(address) + "\r");
+    ASSERT_TRUE(session.WaitForRow(9, "Where is you Main OUTBOUND directory?"));
+    session.Send("C:\\OUT\r");
+    ASSERT_TRUE(session.WaitForRow(15, "Is this OK? [Y/n]")) << session.RowText(15);
+}
+
+void ExpectConsoleRegistration(PtySession& session, int startMs) {
+    ASSERT_NO_FATAL_FAILURE(ReachConfirmation(session, "1:2/3.4", startMs));
+    EXPECT_EQ(session.RowText(11), "User Name:    Joe");
+    EXPECT_EQ(session.Foreground(11, 1), kBrightMagenta);
+    session.Send("y");
+    EXPECT_TRUE(session.WaitForRow(17, "Adding to POINTS.CTL...Done")) << session.RowText(17);
+    int status = session.WaitExit(startMs);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(FileBytes(session.Directory() / "POINTS.CTL"),
+              "Joe,C:\\OUT\\00020003.PNT\\00000004.HLO\r\n");
+}
