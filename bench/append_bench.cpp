@@ -14,7 +14,7 @@
 #include "console/screen_output.h"
 #include "console/termination.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/terminal/memory_screen.h"
+#include "platform/terminal/presented_screen.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ void AppendLine(benchmark::State& state) {
     const fs::path path = fs::temp_directory_path() / "tvrnk-append-bench.CTL";
     std::ofstream(path).close();
     fs::resize_file(path, size);
-    MemoryScreen screen;
+    PresentedScreen screen(nullptr);
     NoKeyboard keyboard;
     NoStreams streams;
     PosixFileSystem files;

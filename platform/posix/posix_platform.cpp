@@ -17,10 +17,10 @@
 #include "platform/posix/posix_std_streams.h"
 #include "platform/posix/raw_mode.h"
 #include "platform/posix/terminal_keyboard.h"
-#include "platform/posix/terminal_screen.h"
+#include "platform/posix/terminal_presenter.h"
 #include "platform/system_platform.h"
 #include "platform/terminal/key_modes.h"
-#include "platform/terminal/memory_screen.h"
+#include "platform/terminal/presented_screen.h"
 #include "platform/terminal/terminal_traits.h"
 
 namespace {
@@ -47,11 +47,11 @@ std::string_view Term() {
 // first screen, and the bytes that put them back are kept first, so that every end restores them.
 // Where keys are read from it, the first screen asks it for the user's cursor style too; the
 // answer comes among the keys, whenever the terminal sends it.
-void SetKeyModes(TerminalScreen& screen, bool keysRead) {
+void SetKeyModes(TerminalPresenter& terminal, bool keysRead) {
     SetKeyModesRestoreBytes(kKeyModesRestore);
-    screen.SetStartModes(kKeyModesStart);
+    terminal.SetStartModes(kKeyModesStart);
     if (keysRead && AnswersCursorStyleQuery(Term())) {
-        screen.SendAhead(kCursorStyleQuery);
+        terminal.SendAhead(kCursorStyleQuery);
     }
 }
 
@@ -75,7 +75,8 @@ struct SystemPlatform::Parts {
     ~Parts();
 
     int ttyFd = -1;  // /dev/tty, when the screen or the keyboard needs it
-    std::unique_ptr<TextScreen> screen;
+    std::unique_ptr<TerminalPresenter> presenter;  // none without a terminal to draw on
+    std::unique_ptr<PresentedScreen> screen;
     std::unique_ptr<TerminalKeyboard> keyboard;
     PosixStdStreams streams;
     PosixFileSystem files;
@@ -104,16 +105,16 @@ SystemPlatform::Parts::Parts() {
     TerminalCharset charset = CharsetOfLocale();
     std::function<void(int)> cursorStyleNamed;
     if (screenFd >= 0) {
-        auto terminal = std::make_unique<TerminalScreen>(screenFd, ScreenOptions(charset));
+        presenter = std::make_unique<TerminalPresenter>(screenFd, ScreenOptions(charset));
         if (keyFd >= 0) {
-            SetKeyModes(*terminal, inputIsConsole);
+            SetKeyModes(*presenter, inputIsConsole);
         }
-        cursorStyleNamed = [shown = terminal.get()](int style) {
-            shown->SetOriginalCursorStyle(style);
+    }
+    screen = std::make_unique<PresentedScreen>(presenter.get());
+    if (presenter) {
+        cursorStyleNamed = [terminal = presenter.get(), shown = screen.get()](int style) {
+            terminal->SetOriginalCursorStyle(style, shown->Grid());
         };
-        screen = std::move(terminal);
-    } else {
-        screen = std::make_unique<MemoryScreen>();
     }
     keyboard = std::make_unique<TerminalKeyboard>(keyFd, *screen, charset, KeyFamilyOf(Term()),
                                                   std::move(cursorStyleNamed));
@@ -124,6 +125,7 @@ SystemPlatform::Parts::~Parts() {
     RestoreTerminal();
     keyboard.reset();
     screen.reset();
+    presenter.reset();
     if (ttyFd >= 0) {
         close(ttyFd);
     }

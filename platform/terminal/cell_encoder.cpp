@@ -221,10 +221,9 @@ void CellEncoder::Encode(const MemoryScreen& model, std::string& out) {
         out += "\x1b[?25l";  // before drawing, so the cursor does not run along the changes
         cursorVisible_ = 0;
     }
-    bool all = allRows_ || &model != lastModel_;
     loadedRow_ = 0;
     for (int row = 1; row <= ClipRows(); ++row) {
-        if (all || touched_[static_cast<std::size_t>(row - 1)] != 0 ||
+        if (allRows_ || touched_[static_cast<std::size_t>(row - 1)] != 0 ||
             model.RowChanged(row + rowShift_)) {
             LoadRow(model, row);
             EncodeRow(row, out);
@@ -232,7 +231,6 @@ void CellEncoder::Encode(const MemoryScreen& model, std::string& out) {
     }
     std::fill(touched_.begin(), touched_.end(), 0);
     allRows_ = false;
-    lastModel_ = &model;
     EncodeCursor(model, out);
     loadedRow_ = 0;
 }

@@ -1,6 +1,6 @@
 // Turns the PC cell grid into the bytes that make a terminal show it. It keeps a shadow of what
 // the terminal shows, so that each flush sends only what changed, and looks only at the rows that
-// changed. Pure: no I/O.
+// the grid marks changed. Pure: no I/O.
 //
 // Everything it sends (ESC = 1Bh, CSI = ESC [; no other byte below 20h):
 //   CSI r;c H, CSI r H, CSI H, CSI c G, CSI n C, CSI n D  cursor moves (CUP, CHA, CUF, CUB)
@@ -66,8 +66,8 @@ public:
     void ScrollUp(int top, int bottom, std::uint8_t attribute, std::string& out);
 
     // Appends the bytes that make the terminal show model: its changed cells, then the cursor's
-    // position, visibility and shape. Rows that model does not mark changed are taken as shown
-    // when model is the grid encoded last time.
+    // position, visibility and shape. One encoder draws one grid, marked shown after each Encode:
+    // the rows model does not mark changed hold what they held at the last Encode.
     void Encode(const MemoryScreen& model, std::string& out);
 
     // The bytes that hand the terminal back at the end: scroll margins reset, cursor at the
@@ -131,7 +131,6 @@ private:
     std::vector<char> touched_;  // terminal rows whose shadow changed outside an Encode
     std::vector<Cell> row_;      // the model's cells of terminal row loadedRow_, in an Encode
     int loadedRow_ = 0;
-    const MemoryScreen* lastModel_ = nullptr;
     bool allRows_ = true;  // every row is compared at the next Encode
     int rowShift_ = 0;     // the view: terminal row r shows model row r + rowShift_
     int columnShift_ = 0;

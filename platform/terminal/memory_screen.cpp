@@ -1,4 +1,4 @@
-// The in-memory cell grid.
+// The in-memory cell grid and its changed rows.
 #include "platform/terminal/memory_screen.h"
 
 #include <algorithm>

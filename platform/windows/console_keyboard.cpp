@@ -22,12 +22,12 @@ ConsoleKeyRecord ToRecord(const KEY_EVENT_RECORD& key) {
 
 }  // namespace
 
-ConsoleKeyboard::ConsoleKeyboard(HANDLE input, ConsoleScreen* screen)
-    : input_(input), screen_(screen) {}
+ConsoleKeyboard::ConsoleKeyboard(HANDLE input, ConsolePresenter* presenter)
+    : input_(input), presenter_(presenter) {}
 
 void ConsoleKeyboard::TakeRecord(const INPUT_RECORD& record) {
-    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT && screen_ != nullptr) {
-        screen_->WindowChanged();
+    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT && presenter_ != nullptr) {
+        presenter_->WindowChanged();
         return;
     }
     if (record.EventType != KEY_EVENT) {

@@ -8,13 +8,13 @@
 
 #include "platform/keyboard.h"
 #include "platform/windows/console_keys.h"
-#include "platform/windows/console_screen.h"
+#include "platform/windows/console_presenter.h"
 
 class ConsoleKeyboard : public Keyboard {
 public:
     // input: the console's input buffer, or INVALID_HANDLE_VALUE for none (then only Ctrl-C and
-    // Ctrl-Break come). screen, when not null, learns of the window's changes.
-    ConsoleKeyboard(HANDLE input, ConsoleScreen* screen);
+    // Ctrl-Break come). presenter, when not null, learns of the window's changes.
+    ConsoleKeyboard(HANDLE input, ConsolePresenter* presenter);
 
     bool KeyWaiting() override;
     KeyEvent ReadKey() override;
@@ -28,7 +28,7 @@ private:
     void Wait(DWORD timeoutMs);
 
     HANDLE input_;
-    ConsoleScreen* screen_;
+    ConsolePresenter* presenter_;
     ConsoleKeyTranslator translator_;
     std::deque<KeyEvent> keys_;
 };

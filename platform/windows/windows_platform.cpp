@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "platform/system_platform.h"
-#include "platform/terminal/memory_screen.h"
+#include "platform/terminal/presented_screen.h"
 #include "platform/windows/console_keyboard.h"
-#include "platform/windows/console_screen.h"
+#include "platform/windows/console_presenter.h"
 #include "platform/windows/windows_console.h"
 #include "platform/windows/windows_file_system.h"
 #include "platform/windows/windows_process.h"
@@ -47,8 +47,8 @@ void SetKeyMode(HANDLE input) {
 }
 
 // The console's state at start, drawn without colours when NO_COLOR is set and not empty.
-ConsoleScreen::Start ScreenStart(HANDLE output) {
-    ConsoleScreen::Start start = ConsoleScreen::ReadStart(output);
+ConsolePresenter::Start ScreenStart(HANDLE output) {
+    ConsolePresenter::Start start = ConsolePresenter::ReadStart(output);
     const char* noColor = std::getenv("NO_COLOR");
     start.colour = noColor == nullptr || *noColor == '\0';
     return start;
@@ -63,7 +63,8 @@ struct SystemPlatform::Parts {
     HANDLE openedInput = INVALID_HANDLE_VALUE;   // CONIN$, when opened here
     HANDLE openedOutput = INVALID_HANDLE_VALUE;  // CONOUT$, when opened here
     WindowsStdStreams streams;
-    std::unique_ptr<TextScreen> screen;
+    std::unique_ptr<ConsolePresenter> presenter;  // none without a console
+    std::unique_ptr<PresentedScreen> screen;
     std::unique_ptr<ConsoleKeyboard> keyboard;
     WindowsFileSystem files;
     WindowsProcess process;
@@ -82,15 +83,15 @@ SystemPlatform::Parts::Parts() {
     if (input != INVALID_HANDLE_VALUE) {
         SetKeyMode(input);
     }
-    ConsoleScreen* consoleScreen = nullptr;
     if (output != INVALID_HANDLE_VALUE) {
-        auto drawn = std::make_unique<ConsoleScreen>(output, ScreenStart(output));
-        consoleScreen = drawn.get();
-        screen = std::move(drawn);
+        ConsolePresenter::Start start = ScreenStart(output);
+        presenter = std::make_unique<ConsolePresenter>(output, start);
+        screen = std::make_unique<PresentedScreen>(presenter.get(), start.rows, start.columns);
+        screen->SetCursor(start.cursorRow, start.cursorColumn);
     } else {
-        screen = std::make_unique<MemoryScreen>();
+        screen = std::make_unique<PresentedScreen>(nullptr);
     }
-    keyboard = std::make_unique<ConsoleKeyboard>(input, consoleScreen);
+    keyboard = std::make_unique<ConsoleKeyboard>(input, presenter.get());
 }
 
 // Whatever end the console did not complete, the console is handed back here.
@@ -98,6 +99,7 @@ SystemPlatform::Parts::~Parts() {
     RestoreConsole();
     keyboard.reset();
     screen.reset();
+    presenter.reset();
     for (HANDLE opened : {openedInput, openedOutput}) {
         if (opened != INVALID_HANDLE_VALUE) {
             CloseHandle(opened);

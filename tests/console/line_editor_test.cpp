@@ -17,12 +17,13 @@ struct LineEditorTest : ::testing::Test {
         StartPrompt();
     }
     Console& console() { return terminal.console; }
-    FakeScreen& screen() { return terminal.screen; }
+    PresentedScreen& screen() { return terminal.screen; }
+    const MemoryScreen& grid() const { return terminal.screen.Grid(); }
 
     void StartPrompt() {
         ClearScreen(console());
         PrintText(console(), "? ", Ending::SameLine);
-        screen().bells = 0;
+        terminal.presenter.bells = 0;
     }
 
     // What the operator has before them at the first wait for a key.
@@ -44,9 +45,10 @@ struct LineEditorTest : ::testing::Test {
         terminal.keyboard.Press(typedAhead);
         terminal.keyboard.PressLater(typedLater);
         terminal.keyboard.onEmpty = [&](FakeKeyboard& keyboard) {
-            atWait = {editor.Line(),        editor.Cursor(),         editor.InsertOn(),
-                      screen().CursorRow(), screen().CursorColumn(), screen().CursorVisible(),
-                      screen().Shape(),     screen().flushes};
+            atWait = {editor.Line(),         editor.Cursor(),
+                      editor.InsertOn(),     grid().CursorRow(),
+                      grid().CursorColumn(), grid().CursorVisible(),
+                      grid().Shape(),        terminal.presenter.presents};
             keyboard.Press("{Enter}");
         };
         return editor.Edit();
@@ -118,21 +120,21 @@ TEST_F(LineEditorTest, KeysEditTheLine) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.keys);
         StartPrompt();
-        int flushesBefore = screen().flushes;
+        int flushesBefore = terminal.presenter.presents;
         Text line = Edit(c.keys);
         EXPECT_EQ(atWait.line, c.line);
         EXPECT_EQ(atWait.cursor, c.cursor);
         EXPECT_EQ(atWait.insert, c.insert);
-        EXPECT_EQ(screen().bells, c.bells);
+        EXPECT_EQ(terminal.presenter.bells, c.bells);
         EXPECT_EQ(line, c.line);
         Text shown = "? " + Text(c.line);
-        EXPECT_EQ(screen().RowText(1), shown.substr(0, shown.find_last_not_of(' ') + 1));
+        EXPECT_EQ(RowText(screen(), 1), shown.substr(0, shown.find_last_not_of(' ') + 1));
         EXPECT_EQ(atWait.row, 1);
         EXPECT_EQ(atWait.column, 3 + static_cast<int>(c.cursor));
         EXPECT_TRUE(atWait.visible);
         EXPECT_EQ(atWait.shape, c.insert ? CursorShape::HalfBlock : CursorShape::Underline);
         EXPECT_GT(atWait.flushes, flushesBefore);
-        EXPECT_FALSE(screen().CursorVisible());
+        EXPECT_FALSE(grid().CursorVisible());
         EXPECT_FALSE(terminal.console.state.softKeyLineShown);
     }
 }
@@ -149,7 +151,7 @@ TEST_F(LineEditorTest, TypedAheadGroupThatPassesTheLimitIsRefusedWhole) {
         SCOPED_TRACE(c.typed);
         StartPrompt();
         EXPECT_EQ(Edit(Text(c.typed, 'x')), Text(c.length, 'x'));
-        EXPECT_EQ(screen().bells, c.bells);
+        EXPECT_EQ(terminal.presenter.bells, c.bells);
     }
 }
 
@@ -157,7 +159,7 @@ TEST_F(LineEditorTest, TypedAheadGroupThatPassesTheLimitIsRefusedWhole) {
 // both sides of it form one group: here one of 16 that would pass the limit and is refused whole.
 TEST_F(LineEditorTest, UnknownExtendedKeyDoesNotEndTheGroup) {
     EXPECT_EQ(Edit(Text(250, 'x') + "abc{AltHome}def"), Text(240, 'x'));
-    EXPECT_EQ(screen().bells, 1);
+    EXPECT_EQ(terminal.presenter.bells, 1);
 }
 
 TEST_F(LineEditorTest, FullLineRefusesOnlyWhatWouldLengthenIt) {
@@ -177,21 +179,21 @@ TEST_F(LineEditorTest, FullLineRefusesOnlyWhatWouldLengthenIt) {
         EXPECT_EQ(line.size(), 255u);
         EXPECT_EQ(line.substr(0, 2), c.start);
         EXPECT_EQ(line.substr(2), Text(253, 'a'));
-        EXPECT_EQ(screen().bells, c.bells);
+        EXPECT_EQ(terminal.presenter.bells, c.bells);
     }
 }
 
 TEST_F(LineEditorTest, The255thCharacterTypedAloneIsAccepted) {
     EXPECT_EQ(Edit(Text(254, 'a'), "bc"), Text(254, 'a') + "b");
-    EXPECT_EQ(screen().bells, 1);
+    EXPECT_EQ(terminal.presenter.bells, 1);
 }
 
 TEST_F(LineEditorTest, LineOverSeveralRowsIsRewrittenFromTheChangeAndOldTailBlanked) {
     SetColor(console(), 10);
     Edit(Text(78, 'a') + Text(22, 'b') + "{Home}{Del}");
-    EXPECT_EQ(screen().RowText(1), "? " + Text(77, 'a') + "b");
-    EXPECT_EQ(screen().RowText(2), Text(21, 'b'));
-    EXPECT_EQ(screen().AttributeAt(2, 5), 0x0A);
+    EXPECT_EQ(RowText(screen(), 1), "? " + Text(77, 'a') + "b");
+    EXPECT_EQ(RowText(screen(), 2), Text(21, 'b'));
+    EXPECT_EQ(screen().CellAt(2, 5).attribute, 0x0A);
     EXPECT_EQ(atWait.row, 1);
     EXPECT_EQ(atWait.column, 3);
 }
@@ -203,11 +205,11 @@ TEST_F(LineEditorTest, LineReachingBelowTheWindowScrollsIt) {
     }
     PrintText(console(), "? ", Ending::SameLine);
     Edit(Text(78, 'a') + Text(22, 'b'));
-    EXPECT_EQ(screen().RowText(1), "line 2");
-    EXPECT_EQ(screen().RowText(22), "line 23");
-    EXPECT_EQ(screen().RowText(23), "? " + Text(78, 'a'));
-    EXPECT_EQ(screen().RowText(24), Text(22, 'b'));
-    EXPECT_EQ(screen().RowText(25), "");
+    EXPECT_EQ(RowText(screen(), 1), "line 2");
+    EXPECT_EQ(RowText(screen(), 22), "line 23");
+    EXPECT_EQ(RowText(screen(), 23), "? " + Text(78, 'a'));
+    EXPECT_EQ(RowText(screen(), 24), Text(22, 'b'));
+    EXPECT_EQ(RowText(screen(), 25), "");
     EXPECT_EQ(atWait.row, 24);
     EXPECT_EQ(atWait.column, 23);
 }
@@ -219,9 +221,9 @@ TEST_F(LineEditorTest, CursorJustBeyondTheLastColumnShowsOnTheNextRowScrolledInt
     }
     PrintText(console(), "? ", Ending::SameLine);
     Edit(Text(78, 'a') + "{Up}");
-    EXPECT_EQ(screen().bells, 1);
-    EXPECT_EQ(screen().RowText(1), "line 2");
-    EXPECT_EQ(screen().RowText(23), "? " + Text(78, 'a'));
+    EXPECT_EQ(terminal.presenter.bells, 1);
+    EXPECT_EQ(RowText(screen(), 1), "line 2");
+    EXPECT_EQ(RowText(screen(), 23), "? " + Text(78, 'a'));
     EXPECT_EQ(atWait.row, 24);
     EXPECT_EQ(atWait.column, 1);
     // Output goes on after the text: the line is filled, not yet wrapped.
@@ -233,8 +235,8 @@ TEST_F(LineEditorTest, PromptFillingItsRowStartsTheLineOnTheNext) {
     ClearScreen(console());
     PrintText(console(), Text(80, 'p'), Ending::SameLine);
     Edit("ab{Left}");
-    EXPECT_EQ(screen().RowText(1), Text(80, 'p'));
-    EXPECT_EQ(screen().RowText(2), "ab");
+    EXPECT_EQ(RowText(screen(), 1), Text(80, 'p'));
+    EXPECT_EQ(RowText(screen(), 2), "ab");
     EXPECT_EQ(atWait.row, 2);
     EXPECT_EQ(atWait.column, 2);
 }
@@ -242,9 +244,9 @@ TEST_F(LineEditorTest, PromptFillingItsRowStartsTheLineOnTheNext) {
 TEST_F(LineEditorTest, CtrlTTogglesSoftKeyLineAndLeavesTheLine) {
     Edit("ab{^T}c");
     EXPECT_TRUE(console().state.softKeyLineShown);
-    EXPECT_EQ(screen().RowText(25),
+    EXPECT_EQ(RowText(screen(), 25),
               "1       2       3       4       5       6       7       8       9       10");
-    EXPECT_EQ(screen().RowText(1), "? abc");
+    EXPECT_EQ(RowText(screen(), 1), "? abc");
     EXPECT_EQ(atWait.column, 6);
 }
 
@@ -262,8 +264,8 @@ TEST_F(LineEditorTest, BreakPutsPendingCharactersInAndWritesBreakAfterTheText) {
             ADD_FAILURE() << "the line was returned";
         });
         EXPECT_EQ(status, 130);
-        EXPECT_EQ(run.screen.RowText(1), "? Joe*Break*");
-        EXPECT_EQ(run.screen.RowText(2), "Hit any key to return to system");
+        EXPECT_EQ(RowText(run.screen, 1), "? Joe*Break*");
+        EXPECT_EQ(RowText(run.screen, 2), "Hit any key to return to system");
     }
 }
 

@@ -35,9 +35,9 @@ TEST(PollKey, GivesTheWaitingKeyAsText) {
         EXPECT_EQ(PollKey(terminal.console), c.result);
         EXPECT_EQ(terminal.keyboard.keys.size(), c.keysLeft);
         EXPECT_EQ(terminal.keyboard.waitTimeouts.size(), c.sleeps);
-        EXPECT_FALSE(terminal.screen.CursorVisible());
-        EXPECT_EQ(terminal.screen.RowText(1), "");
-        EXPECT_EQ(terminal.screen.bells, 0);
+        EXPECT_FALSE(terminal.screen.Grid().CursorVisible());
+        EXPECT_EQ(RowText(terminal.screen, 1), "");
+        EXPECT_EQ(terminal.presenter.bells, 0);
         EXPECT_EQ(terminal.streams.output, "");
     }
 }
@@ -55,11 +55,11 @@ TEST(PollKey, WaitsWithoutTimeLimitWhenNoKeyWaitsAndWakesForAKey) {
         FakeTerminal terminal;
         terminal.Start();
         terminal.keyboard.PressLater(c.typedLater);
-        int flushes = terminal.screen.flushes;
+        int flushes = terminal.presenter.presents;
         EXPECT_EQ(PollKey(terminal.console), c.result);
         ASSERT_EQ(terminal.keyboard.waitTimeouts.size(), 1u);
         EXPECT_LT(terminal.keyboard.waitTimeouts[0], 0);
-        EXPECT_GT(terminal.screen.flushes, flushes);
+        EXPECT_GT(terminal.presenter.presents, flushes);
     }
 }
 
@@ -75,7 +75,7 @@ TEST(PollKey, RedirectedInputGivesEachByteAndItsEndEndsTheProgram) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(polled, (std::vector<Text>{"n", Text(1, '\0'), "\r"}));
     EXPECT_EQ(terminal.streams.output, "");
-    EXPECT_EQ(terminal.screen.RowText(1), "");
+    EXPECT_EQ(RowText(terminal.screen, 1), "");
     EXPECT_TRUE(terminal.keyboard.waitTimeouts.empty());
 }
 

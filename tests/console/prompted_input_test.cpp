@@ -20,7 +20,7 @@ constexpr std::string_view kNamePrompt = "Enter the users name AS it appears on 
 struct PromptedInputTest : ::testing::Test {
     PromptedInputTest() { terminal.Start(); }
     Console& console() { return terminal.console; }
-    FakeScreen& screen() { return terminal.screen; }
+    PresentedScreen& screen() { return terminal.screen; }
     FakeTerminal terminal;
 };
 
@@ -28,10 +28,10 @@ TEST_F(PromptedInputTest, RefusedAnswerGetsRedoFromStartAndTheQuestionAgain) {
     ClearScreen(console());
     terminal.keyboard.Press("Smith, Joe{Enter}Joe{Enter}");
     EXPECT_EQ(PromptedInput(console(), Text(kNamePrompt), QuestionMark::With), "Joe");
-    EXPECT_EQ(screen().RowText(1), "Enter the users name AS it appears on the BBS? Smith, Joe");
-    EXPECT_EQ(screen().RowText(2), "");
-    EXPECT_EQ(screen().RowText(3), "Redo from start");
-    EXPECT_EQ(screen().RowText(4), "Enter the users name AS it appears on the BBS? Joe");
+    EXPECT_EQ(RowText(screen(), 1), "Enter the users name AS it appears on the BBS? Smith, Joe");
+    EXPECT_EQ(RowText(screen(), 2), "");
+    EXPECT_EQ(RowText(screen(), 3), "Redo from start");
+    EXPECT_EQ(RowText(screen(), 4), "Enter the users name AS it appears on the BBS? Joe");
     EXPECT_EQ(console().state.cursorRow, 5);
     EXPECT_EQ(console().state.cursorColumn, 1);
 }
@@ -42,8 +42,8 @@ TEST_F(PromptedInputTest, PromptIsWrittenWithoutTheFitCheck) {
     PrintText(console(), Text(70, 'x'), Ending::SameLine);
     terminal.keyboard.Press("a{Enter}");
     EXPECT_EQ(PromptedInput(console(), kOutbound, QuestionMark::Without), "a");
-    EXPECT_EQ(screen().RowText(1), Text(70, 'x') + "Where is y");
-    EXPECT_EQ(screen().RowText(2), "ou Main OUTBOUND directory? a");
+    EXPECT_EQ(RowText(screen(), 1), Text(70, 'x') + "Where is y");
+    EXPECT_EQ(RowText(screen(), 2), "ou Main OUTBOUND directory? a");
 
     FakeTerminal redirected;
     redirected.RedirectOutput();
@@ -80,8 +80,8 @@ TEST_F(PromptedInputTest, LineFillingTheBottomRowScrollsOnceForTheNewLine) {
     }
     terminal.keyboard.Press(Text(78, 'a') + "{Enter}");
     PromptedInput(console(), "? ", QuestionMark::Without);
-    EXPECT_EQ(screen().RowText(1), "line 2");
-    EXPECT_EQ(screen().RowText(23), "? " + Text(78, 'a'));
+    EXPECT_EQ(RowText(screen(), 1), "line 2");
+    EXPECT_EQ(RowText(screen(), 23), "? " + Text(78, 'a'));
     EXPECT_EQ(console().state.cursorRow, 24);
     EXPECT_EQ(console().state.cursorColumn, 1);
 }
@@ -115,7 +115,7 @@ TEST(PromptedInputRedirection, FourCombinationsShowAndWriteAsTheyShould) {
         terminal.Start();
         ClearScreen(terminal.console);
         EXPECT_EQ(PromptedInput(terminal.console, "? ", QuestionMark::Without), "abc");
-        EXPECT_EQ(terminal.screen.RowText(1), c.row1);
+        EXPECT_EQ(RowText(terminal.screen, 1), c.row1);
         EXPECT_EQ(terminal.console.state.cursorRow, c.rowAfter);
         EXPECT_EQ(terminal.streams.output, c.output);
         EXPECT_EQ(terminal.console.state.redirectedColumn, 1);
@@ -208,10 +208,10 @@ TEST(PromptedInputRedirection, EndOfInputOnTheConsoleReportsAfterTheTypedPart) {
         PromptedInput(console, "? ", QuestionMark::Without);
     });
     EXPECT_EQ(status, 62);
-    EXPECT_EQ(terminal.screen.RowText(1), "? Joe");
-    EXPECT_EQ(terminal.screen.RowText(2).substr(0, 53),
+    EXPECT_EQ(RowText(terminal.screen, 1), "? Joe");
+    EXPECT_EQ(RowText(terminal.screen, 2).substr(0, 53),
               "Input past end of file in module POINTS   at address ");
-    EXPECT_EQ(terminal.screen.RowText(3), "");
+    EXPECT_EQ(RowText(terminal.screen, 3), "");
 }
 
 }  // namespace

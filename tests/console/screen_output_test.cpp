@@ -39,7 +39,7 @@ TEST_F(ScreenOutputTest, ThirteenCharacterLabelPutsValueInColumnFifteen) {
     ClearScreen(console());
     PrintText(console(), "User Name:   ", Ending::NextZone);
     PrintText(console(), "Joe", Ending::LineEnd);
-    EXPECT_EQ(terminal.screen.RowText(1), "User Name:    Joe");
+    EXPECT_EQ(RowText(terminal.screen, 1), "User Name:    Joe");
     EXPECT_EQ(console().state.cursorRow, 2);
 }
 
@@ -47,8 +47,8 @@ TEST_F(ScreenOutputTest, LongValueAfterLabelStartsOnNextRow) {
     ClearScreen(console());
     PrintText(console(), "User Name:   ", Ending::NextZone);
     PrintText(console(), Text(67, 'v') + "w", Ending::LineEnd);
-    EXPECT_EQ(terminal.screen.RowText(1), "User Name:");
-    EXPECT_EQ(terminal.screen.RowText(2), Text(67, 'v') + "w");
+    EXPECT_EQ(RowText(terminal.screen, 1), "User Name:");
+    EXPECT_EQ(RowText(terminal.screen, 2), Text(67, 'v') + "w");
     EXPECT_EQ(console().state.cursorRow, 3);
 }
 
@@ -56,16 +56,16 @@ TEST_F(ScreenOutputTest, TextThatDoesNotFitStartsOnNewLineAndWraps) {
     ClearScreen(console());
     PrintText(console(), "abc", Ending::SameLine);
     PrintText(console(), Text(100, 'z'), Ending::LineEnd);
-    EXPECT_EQ(terminal.screen.RowText(1), "abc");
-    EXPECT_EQ(terminal.screen.RowText(2), Text(80, 'z'));
-    EXPECT_EQ(terminal.screen.RowText(3), Text(20, 'z'));
+    EXPECT_EQ(RowText(terminal.screen, 1), "abc");
+    EXPECT_EQ(RowText(terminal.screen, 2), Text(80, 'z'));
+    EXPECT_EQ(RowText(terminal.screen, 3), Text(20, 'z'));
     EXPECT_EQ(console().state.cursorRow, 4);
 }
 
 TEST_F(ScreenOutputTest, TextOf256BytesNeverFitsButAtColumnOneIsNotPreceededByLineEnd) {
     ClearScreen(console());
     PrintText(console(), Text(256, 'q'), Ending::SameLine);
-    EXPECT_EQ(terminal.screen.RowText(1), Text(80, 'q'));
+    EXPECT_EQ(RowText(terminal.screen, 1), Text(80, 'q'));
     EXPECT_EQ(console().state.cursorRow, 4);
     EXPECT_EQ(console().state.cursorColumn, 17);
 }
@@ -75,7 +75,7 @@ TEST_F(ScreenOutputTest, EightyCharactersThenLineEndTakeOneRow) {
     PrintText(console(), Text(80, 'a'), Ending::LineEnd);
     EXPECT_EQ(console().state.cursorRow, 2);
     EXPECT_EQ(console().state.cursorColumn, 1);
-    EXPECT_EQ(terminal.screen.RowText(2), "");
+    EXPECT_EQ(RowText(terminal.screen, 2), "");
 }
 
 TEST_F(ScreenOutputTest, EmptyTextWithLineEnd) {
@@ -85,14 +85,14 @@ TEST_F(ScreenOutputTest, EmptyTextWithLineEnd) {
     PrintText(console(), "ab", Ending::SameLine);
     PrintText(console(), "", Ending::LineEnd);
     EXPECT_EQ(console().state.cursorRow, 3);
-    EXPECT_EQ(terminal.screen.RowText(2), "ab");
+    EXPECT_EQ(RowText(terminal.screen, 2), "ab");
 }
 
 TEST_F(ScreenOutputTest, SameLineItemsJoin) {
     ClearScreen(console());
     PrintText(console(), "Adding to POINTS.CTL...", Ending::SameLine);
     PrintText(console(), "Done", Ending::LineEnd);
-    EXPECT_EQ(terminal.screen.RowText(1), "Adding to POINTS.CTL...Done");
+    EXPECT_EQ(RowText(terminal.screen, 1), "Adding to POINTS.CTL...Done");
 }
 
 TEST_F(ScreenOutputTest, NewlineOnRow24ScrollsWindowAndKeepsRow25) {
@@ -102,10 +102,10 @@ TEST_F(ScreenOutputTest, NewlineOnRow24ScrollsWindowAndKeepsRow25) {
         PrintText(console(), "line " + std::to_string(row), Ending::LineEnd);
     }
     EXPECT_EQ(console().state.cursorRow, 24);
-    EXPECT_EQ(terminal.screen.RowText(1), "line 2");
-    EXPECT_EQ(terminal.screen.RowText(23), "line 24");
-    EXPECT_EQ(terminal.screen.RowText(24), "");
-    EXPECT_EQ(terminal.screen.RowText(25), "K");
+    EXPECT_EQ(RowText(terminal.screen, 1), "line 2");
+    EXPECT_EQ(RowText(terminal.screen, 23), "line 24");
+    EXPECT_EQ(RowText(terminal.screen, 24), "");
+    EXPECT_EQ(RowText(terminal.screen, 25), "K");
 }
 
 TEST_F(ScreenOutputTest, SetColorMakesAttributeAndColoursLaterCellsOnly) {
@@ -116,8 +116,8 @@ TEST_F(ScreenOutputTest, SetColorMakesAttributeAndColoursLaterCellsOnly) {
     PrintText(console(), "b", Ending::SameLine);
     SetColor(console(), 20);
     EXPECT_EQ(console().state.attribute, 0x84);
-    EXPECT_EQ(terminal.screen.AttributeAt(1, 1), 0x07);
-    EXPECT_EQ(terminal.screen.AttributeAt(1, 2), 0x0C);
+    EXPECT_EQ(terminal.screen.CellAt(1, 1).attribute, 0x07);
+    EXPECT_EQ(terminal.screen.CellAt(1, 2).attribute, 0x0C);
 }
 
 TEST_F(ScreenOutputTest, ColourAbove31IsIllegalFunctionCall) {
@@ -134,21 +134,21 @@ TEST_F(ScreenOutputTest, ClearScreenBlanksInCurrentAttributeAndHomesCursor) {
     PrintText(console(), "old", Ending::LineEnd);
     SetColor(console(), 13);
     ClearScreen(console());
-    EXPECT_EQ(terminal.screen.RowText(1), "");
-    EXPECT_EQ(terminal.screen.AttributeAt(10, 40), 0x0D);
-    EXPECT_EQ(terminal.screen.AttributeAt(25, 80), 0x0D);
+    EXPECT_EQ(RowText(terminal.screen, 1), "");
+    EXPECT_EQ(terminal.screen.CellAt(10, 40).attribute, 0x0D);
+    EXPECT_EQ(terminal.screen.CellAt(25, 80).attribute, 0x0D);
     EXPECT_EQ(console().state.cursorRow, 1);
     EXPECT_EQ(console().state.cursorColumn, 1);
 }
 
 TEST_F(ScreenOutputTest, SoftKeyLineShowsTenFieldsAndHidesAgain) {
     ToggleSoftKeyLine(console());
-    EXPECT_EQ(terminal.screen.RowText(25),
+    EXPECT_EQ(RowText(terminal.screen, 25),
               "1       2       3       4       5       6       7       8       9       10");
     ClearScreen(console());
-    EXPECT_EQ(terminal.screen.RowText(25).substr(0, 1), "1");
+    EXPECT_EQ(RowText(terminal.screen, 25).substr(0, 1), "1");
     ToggleSoftKeyLine(console());
-    EXPECT_EQ(terminal.screen.RowText(25), "");
+    EXPECT_EQ(RowText(terminal.screen, 25), "");
     EXPECT_FALSE(console().state.softKeyLineShown);
 }
 
@@ -168,7 +168,7 @@ TEST_F(RedirectedOutputTest, WritesBytesWithCrLfAndNoControlCodes) {
     PrintText(console(), "Joe", Ending::LineEnd);
     PrintText(console(), "", Ending::LineEnd);
     EXPECT_EQ(terminal.streams.output, "User Name:    Joe\r\n\r\n");
-    EXPECT_EQ(terminal.screen.AttributeAt(1, 1), 0x0C);
+    EXPECT_EQ(terminal.screen.CellAt(1, 1).attribute, 0x0C);
 }
 
 TEST_F(RedirectedOutputTest, ColumnBeyondWidthEndsLineBeforeNextItem) {

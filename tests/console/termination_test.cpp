@@ -72,13 +72,13 @@ TEST(RunErrorOnConsole, ReportThenEmptyRowThenExitKeyPrompt) {
         RunError(ErrorNumber::IllegalFunctionCall);
     });
     EXPECT_EQ(status, 5);
-    EXPECT_EQ(terminal.screen.RowText(1), "? 5/4:3");
-    EXPECT_EQ(terminal.screen.RowText(2), "");
+    EXPECT_EQ(RowText(terminal.screen, 1), "? 5/4:3");
+    EXPECT_EQ(RowText(terminal.screen, 2), "");
     EXPECT_TRUE(std::regex_match(
-        terminal.screen.RowText(3),
+        RowText(terminal.screen, 3),
         std::regex("Illegal function call in module POINTS   at address [0-9A-F]{4}:[0-9A-F]{4}")));
-    EXPECT_EQ(terminal.screen.RowText(4), "");
-    EXPECT_EQ(terminal.screen.RowText(5), "Hit any key to return to system");
+    EXPECT_EQ(RowText(terminal.screen, 4), "");
+    EXPECT_EQ(RowText(terminal.screen, 5), "Hit any key to return to system");
     EXPECT_EQ(terminal.keyboard.discards, 1);
     EXPECT_GT(terminal.process.slept, 0);
     EXPECT_TRUE(terminal.streams.output.empty());
@@ -104,7 +104,7 @@ TEST(RunErrorRedirectedInput, HasNoExitKeyPrompt) {
     terminal.RedirectInput("");
     int status = terminal.Run([](Console&) { RunError(ErrorNumber::InputPastEndOfFile); });
     EXPECT_EQ(status, 62);
-    EXPECT_EQ(terminal.screen.RowText(3), "");
+    EXPECT_EQ(RowText(terminal.screen, 3), "");
 }
 
 TEST(BreakStopOnConsole, BreakFollowsTextThenPromptOnNextRow) {
@@ -116,9 +116,9 @@ TEST(BreakStopOnConsole, BreakFollowsTextThenPromptOnNextRow) {
         BreakStop();
     });
     EXPECT_EQ(status, 130);
-    EXPECT_EQ(terminal.screen.RowText(1),
+    EXPECT_EQ(RowText(terminal.screen, 1),
               "Enter the users name AS it appears on the BBS? Joe*Break*");
-    EXPECT_EQ(terminal.screen.RowText(2), "Hit any key to return to system");
+    EXPECT_EQ(RowText(terminal.screen, 2), "Hit any key to return to system");
 }
 
 TEST(EndProgram, EndsWithStatusZeroAndNoPrompt) {
@@ -128,7 +128,7 @@ TEST(EndProgram, EndsWithStatusZeroAndNoPrompt) {
         EndProgram();
     });
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(terminal.screen.RowText(2), "");
+    EXPECT_EQ(RowText(terminal.screen, 2), "");
     EXPECT_EQ(terminal.keyboard.discards, 0);
 }
 
@@ -142,7 +142,7 @@ TEST(TerminationSequence, RunsHooksBeforeExitKeyWaitThenPutsConsoleBack) {
     };
     int status = terminal.Run([&](Console& console) {
         EXPECT_FALSE(terminal.process.systemBreakHandling);
-        EXPECT_FALSE(terminal.screen.CursorVisible());
+        EXPECT_FALSE(terminal.screen.Grid().CursorVisible());
         console.endOfRunHooks.push_back([&](Console&) { hookRan = true; });
         ToggleSoftKeyLine(console);
         terminal.screen.SetCursorShape(CursorShape::HalfBlock);
@@ -151,11 +151,11 @@ TEST(TerminationSequence, RunsHooksBeforeExitKeyWaitThenPutsConsoleBack) {
     EXPECT_EQ(status, 6);
     EXPECT_TRUE(hookRanBeforeKeyWait);
     EXPECT_FALSE(terminal.console.state.softKeyLineShown);
-    EXPECT_EQ(terminal.screen.RowText(25), "");
-    EXPECT_EQ(terminal.screen.Shape(), CursorShape::Original);
-    EXPECT_TRUE(terminal.screen.CursorVisible());
+    EXPECT_EQ(RowText(terminal.screen, 25), "");
+    EXPECT_EQ(terminal.screen.Grid().Shape(), CursorShape::Original);
+    EXPECT_TRUE(terminal.screen.Grid().CursorVisible());
     EXPECT_TRUE(terminal.process.systemBreakHandling);
-    EXPECT_GT(terminal.screen.flushes, 0);
+    EXPECT_GT(terminal.presenter.presents, 0);
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 #include <map>
 #include <stdexcept>
 
-std::string FakeScreen::RowText(int row) const {
+std::string RowText(const TextScreen& screen, int row) {
     std::string text;
-    for (int column = 1; column <= Columns(); ++column) {
-        text += static_cast<char>(CellAt(row, column).byte);
+    for (int column = 1; column <= screen.Columns(); ++column) {
+        text += static_cast<char>(screen.CellAt(row, column).byte);
     }
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }

@@ -1,6 +1,6 @@
-// Fakes of the platform for console tests: a screen in memory that counts bells, a keyboard
-// that plays a script of key events, standard streams held in strings, and a process that
-// records what was asked of it.
+// Fakes of the platform for console tests: the screen in memory with a presenter that records
+// what it was given, a keyboard that plays a script of key events, standard streams held in
+// strings, and a process that records what was asked of it.
 #pragma once
 
 #include <deque>
@@ -12,22 +12,11 @@
 #include "console/console.h"
 #include "console/termination.h"
 #include "fakes/fake_file_system.h"
-#include "platform/terminal/memory_screen.h"
+#include "fakes/recording_presenter.h"
+#include "platform/terminal/presented_screen.h"
 
-class FakeScreen : public MemoryScreen {
-public:
-    using MemoryScreen::MemoryScreen;
-    void Bell() override { ++bells; }
-    void Flush() override { ++flushes; }
-
-    // Row's bytes from column 1, trailing blanks removed.
-    std::string RowText(int row) const;
-    // The attribute of one cell.
-    std::uint8_t AttributeAt(int row, int column) const { return CellAt(row, column).attribute; }
-
-    int bells = 0;
-    int flushes = 0;
-};
+// Row's bytes from column 1, trailing blanks removed.
+std::string RowText(const TextScreen& screen, int row);
 
 // The keys of a script: its characters as character keys, and in braces a named key ({Home},
 // {CtrlLeft}, {F1}, {Break}, {Enter}, {Esc}, {Tab}, {BS} ...), a control character ({^C}) or an
@@ -103,7 +92,8 @@ struct FakeTerminal {
     // exit status.
     int Run(const std::function<void(Console&)>& body);
 
-    FakeScreen screen;
+    RecordingPresenter presenter;
+    PresentedScreen screen{&presenter};
     FakeKeyboard keyboard;
     FakeStreams streams;
     FakeFileSystem files;

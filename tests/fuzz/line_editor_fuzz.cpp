@@ -1,6 +1,6 @@
 // Fuzzes the key decoder and the line editor together, as a terminal drives them: arbitrary
 // bytes from the terminal become key events that edit lines on a screen in memory, and every
-// flush of that screen is encoded into terminal bytes and played on a small terminal model.
+// present of that screen is encoded into terminal bytes and played on a small terminal model.
 //
 // The input: five option bytes, then the terminal's bytes.
 //   0: bit 0 the keys are not UTF-8, bit 1 the screen is not UTF-8, bit 2 the Linux console,
@@ -24,6 +24,8 @@
 #include "fakes/fake_terminal.h"
 #include "platform/terminal/cell_encoder.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/presented_screen.h"
+#include "platform/terminal/screen_presenter.h"
 #include "support/terminal_model.h"
 
 namespace {
@@ -67,11 +69,11 @@ Options ReadOptions(std::string_view& input) {
     return options;
 }
 
-// The screen as the terminal renderer keeps it: each flush and scroll goes through the encoder
-// to the terminal model, which must then show what the grid holds.
-class EncodedScreen : public FakeScreen {
+// The screen as the terminal's presenter shows it: each present and scroll goes through the
+// encoder to the terminal model, which must then show what the grid holds.
+class EncodingPresenter final : public ScreenPresenter {
 public:
-    explicit EncodedScreen(const Options& options)
+    explicit EncodingPresenter(const Options& options)
         : encoder_({options.screenUtf8 ? TerminalCharset::Utf8() : TerminalCharset::Ascii(),
                     options.linuxConsole, options.backgroundErase, options.colour}),
           terminal_(options.reportedRows > 0 ? options.reportedRows : 25,
@@ -81,28 +83,7 @@ public:
         encoder_.Forget();
     }
 
-    void PutCell(int row, int column, Cell cell) override {
-        FakeScreen::PutCell(row, column, cell);
-        changed_ = true;
-    }
-    void BlankRows(int top, int bottom, std::uint8_t attribute) override {
-        FakeScreen::BlankRows(top, bottom, attribute);
-        changed_ = true;
-    }
-    void SetCursor(int row, int column) override {
-        FakeScreen::SetCursor(row, column);
-        changed_ = true;
-    }
-    void SetCursorVisible(bool visible) override {
-        FakeScreen::SetCursorVisible(visible);
-        changed_ = true;
-    }
-    void SetCursorShape(CursorShape shape) override {
-        FakeScreen::SetCursorShape(shape);
-        changed_ = true;
-    }
-    void ScrollUp(int top, int bottom, std::uint8_t attribute) override {
-        FakeScreen::ScrollUp(top, bottom, attribute);
+    void Scrolled(int top, int bottom, std::uint8_t attribute) override {
         encoder_.ScrollUp(top, bottom, attribute, pending_);
         ++scrolls;
     }
@@ -110,29 +91,48 @@ public:
         ++bells;
         pending_ += '\a';
     }
-    // The console shows the screen before every key it reads, typed ahead or not: a flush with
+    // The console shows the screen before every key it reads, typed ahead or not: a present with
     // nothing new since the last one is not encoded again, or the run would spend itself there.
-    void Flush() override {
-        ++flushes;
-        if (!changed_ && pending_.empty()) {
-            return;
+    void Present(const MemoryScreen& grid) override {
+        Cursor cursor{grid.CursorRow(), grid.CursorColumn(), grid.CursorVisible(), grid.Shape()};
+        if (!encoded_ || !pending_.empty() || cursor != cursor_ || AnyRowChanged(grid)) {
+            encoded_ = true;
+            cursor_ = cursor;
+            encoder_.Encode(grid, pending_);
+            terminal_.Play(pending_);
+            pending_.clear();
+            terminal_.Compare(grid, encoder_.RowShift(), encoder_.ColumnShift());
+            Check(terminal_.bells == bells, "every bell reaches the terminal");
         }
-        changed_ = false;
-        encoder_.Encode(*this, pending_);
-        MarkShown();
-        terminal_.Play(pending_);
-        pending_.clear();
-        terminal_.Compare(*this, encoder_.RowShift(), encoder_.ColumnShift());
-        Check(terminal_.bells == bells, "every bell reaches the terminal");
     }
 
     int scrolls = 0;
+    int bells = 0;
 
 private:
+    struct Cursor {
+        int row;
+        int column;
+        bool visible;
+        CursorShape shape;
+
+        friend bool operator==(const Cursor&, const Cursor&) = default;
+    };
+
+    static bool AnyRowChanged(const MemoryScreen& grid) {
+        for (int row = 1; row <= grid.Rows(); ++row) {
+            if (grid.RowChanged(row)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     CellEncoder encoder_;
     TerminalModel terminal_;
     std::string pending_;
-    bool changed_ = true;
+    bool encoded_ = false;
+    Cursor cursor_{};
 };
 
 constexpr std::string_view kPrompt = "Enter the users name AS it appears on the BBS? ";
@@ -144,7 +144,8 @@ public:
     Session(const Options& options, std::string_view bytes)
         : options_(options),
           bytes_(bytes),
-          screen_(options),
+          presenter_(options),
+          screen_(&presenter_),
           console_(screen_, keyboard_, streams_, files_, process_),
           decoder_(options.keysUtf8 ? TerminalCharset::Utf8() : TerminalCharset::Ascii()) {
         for (char c : bytes) {
@@ -179,7 +180,7 @@ private:
         SyncCursor(console_);
         startRow_ = state.cursorRow;
         startOffset_ = state.cursorColumn - 1;
-        scrollsAtStart_ = screen_.scrolls;
+        scrollsAtStart_ = presenter_.scrolls;
         longest_ = 0;
         LineEditor editor(console_);
         editor_ = &editor;
@@ -199,7 +200,7 @@ private:
     }
 
     // The row the text starts on, moved up by every scroll since the editing began.
-    int StartRow() const { return startRow_ - (screen_.scrolls - scrollsAtStart_); }
+    int StartRow() const { return startRow_ - (presenter_.scrolls - scrollsAtStart_); }
 
     std::uint8_t ByteAt(int linear) const {
         int width = console_.state.columns;
@@ -219,7 +220,7 @@ private:
         Check(state.cursorRow >= 1 && state.cursorRow <= state.rows, "the cursor row is a row");
         Check(state.cursorColumn >= 1 && state.cursorColumn <= state.columns + 1,
               "the cursor column is in 1..W+1");
-        Check(screen_.CursorRow() >= 1 && screen_.CursorRow() <= state.windowBottom,
+        Check(screen_.Grid().CursorRow() >= 1 && screen_.Grid().CursorRow() <= state.windowBottom,
               "the screen cursor stays in the output window");
 
         longest_ = line.size() > longest_ ? line.size() : longest_;
@@ -242,7 +243,7 @@ private:
         int linear = startOffset_ + static_cast<int>(cursor);
         int row = StartRow() + linear / width;
         int column = linear % width + 1;
-        Check(screen_.CursorRow() == row && screen_.CursorColumn() == column,
+        Check(screen_.Grid().CursorRow() == row && screen_.Grid().CursorColumn() == column,
               "the screen cursor is on the editing position");
         bool sameCell = state.cursorRow == row && state.cursorColumn == column;
         bool pastRowEnd = linear > 0 && column == 1 && state.cursorRow == row - 1 &&
@@ -254,8 +255,8 @@ private:
     void Deliver() {
         Check(editor_ != nullptr, "keys are read only while a line is edited");
         CheckLine();
-        Check(screen_.CursorVisible(), "the cursor shows while the editor waits");
-        Check(screen_.Shape() ==
+        Check(screen_.Grid().CursorVisible(), "the cursor shows while the editor waits");
+        Check(screen_.Grid().Shape() ==
                   (editor_->InsertOn() ? CursorShape::HalfBlock : CursorShape::Underline),
               "the cursor shape shows the insert mode");
         for (;;) {
@@ -317,7 +318,8 @@ private:
     Options options_;
     std::string_view bytes_;
     bool plainBytes_ = true;
-    EncodedScreen screen_;
+    EncodingPresenter presenter_;
+    PresentedScreen screen_;
     FakeKeyboard keyboard_;
     FakeStreams streams_;
     FakeFileSystem files_;

@@ -72,10 +72,10 @@ TEST(RegistrationDialogue, ScreenShowsEachQuestionInItsColour) {
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.row);
-        EXPECT_EQ(terminal.screen.RowText(row.row), row.text);
-        EXPECT_EQ(terminal.screen.AttributeAt(row.row, 1), row.attribute);
+        EXPECT_EQ(RowText(terminal.screen, row.row), row.text);
+        EXPECT_EQ(terminal.screen.CellAt(row.row, 1).attribute, row.attribute);
     }
-    EXPECT_EQ(terminal.screen.AttributeAt(11, 15), 0x0D);
+    EXPECT_EQ(terminal.screen.CellAt(11, 15).attribute, 0x0D);
     EXPECT_EQ(terminal.console.state.foreground, 7);
 }
 
@@ -83,11 +83,11 @@ TEST(RegistrationDialogue, NStartsAgainFromClearedScreenAndEmptyNameEnds) {
     FakeTerminal terminal;
     terminal.keyboard.Type("Joe\r1:2/3\rd:\\out\rn\r");
     EXPECT_EQ(terminal.Run(RunDialogue), 0);
-    EXPECT_EQ(terminal.screen.RowText(1), "Tavrenik TVRNK V1.00");
-    EXPECT_EQ(terminal.screen.RowText(4), "Enter the users name AS it appears on the BBS?");
-    EXPECT_EQ(terminal.screen.RowText(6), "");
+    EXPECT_EQ(RowText(terminal.screen, 1), "Tavrenik TVRNK V1.00");
+    EXPECT_EQ(RowText(terminal.screen, 4), "Enter the users name AS it appears on the BBS?");
+    EXPECT_EQ(RowText(terminal.screen, 6), "");
     // The second pass cleared the screen in the summary's colour.
-    EXPECT_EQ(terminal.screen.AttributeAt(20, 1), 0x0D);
+    EXPECT_EQ(terminal.screen.CellAt(20, 1).attribute, 0x0D);
     EXPECT_EQ(terminal.console.state.cursorRow, 6);
     EXPECT_EQ(terminal.console.state.foreground, 7);
 }
@@ -109,13 +109,13 @@ TEST(RegistrationDialogue, AnyKeyButNAccepts) {
         FakeTerminal terminal;
         terminal.keyboard.Type("Joe\r1:2/3\rd:\\out\r" + key);
         EXPECT_EQ(terminal.Run(RunDialogue), 0);
-        EXPECT_EQ(terminal.screen.RowText(17), "Adding to POINTS.CTL...Done");
+        EXPECT_EQ(RowText(terminal.screen, 17), "Adding to POINTS.CTL...Done");
     }
     FakeTerminal terminal;
     terminal.keyboard.Type("Joe\r1:2/3\rd:\\out\r");
     terminal.keyboard.keys.push_back(ExtendedKey(PcKey::F1));
     EXPECT_EQ(terminal.Run(RunDialogue), 0);
-    EXPECT_EQ(terminal.screen.RowText(17), "Adding to POINTS.CTL...Done");
+    EXPECT_EQ(RowText(terminal.screen, 17), "Adding to POINTS.CTL...Done");
 }
 
 // Answer files as a Windows editor writes them, with CR LF, are taken as written: the LF after

@@ -45,8 +45,8 @@ TEST(AppendPointEntry, AppendsNameCommaAndHoldPathInCapitals) {
         });
         EXPECT_EQ(status, 0);
         EXPECT_EQ(terminal.files.Contents(kPath), c.after);
-        EXPECT_EQ(terminal.screen.RowText(1), "");
-        EXPECT_EQ(terminal.screen.RowText(2), "Adding to POINTS.CTL...Done");
+        EXPECT_EQ(RowText(terminal.screen, 1), "");
+        EXPECT_EQ(RowText(terminal.screen, 2), "Adding to POINTS.CTL...Done");
         EXPECT_EQ(terminal.console.state.cursorRow, 4);
         EXPECT_EQ(terminal.console.state.cursorColumn, 1);
     }
@@ -67,9 +67,9 @@ TEST(AppendPointEntry, FullDiskReportFollowsOnTheNextRowWithoutDone) {
     });
     EXPECT_EQ(status, 61);
     EXPECT_EQ(terminal.files.Contents(kPath), "Ann,C:\\A.HLO\r\n");
-    EXPECT_EQ(terminal.screen.RowText(2), "Adding to POINTS.CTL...");
-    EXPECT_EQ(terminal.screen.RowText(3).rfind("Disk full in module POINTS   at address ", 0), 0u);
-    EXPECT_EQ(terminal.screen.RowText(5), "Hit any key to return to system");
+    EXPECT_EQ(RowText(terminal.screen, 2), "Adding to POINTS.CTL...");
+    EXPECT_EQ(RowText(terminal.screen, 3).rfind("Disk full in module POINTS   at address ", 0), 0u);
+    EXPECT_EQ(RowText(terminal.screen, 5), "Hit any key to return to system");
 }
 
 }  // namespace

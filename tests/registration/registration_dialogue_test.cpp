@@ -79,18 +79,18 @@ TEST(RegistrationDialogue, RejectionColours) {
     EXPECT_EQ(terminal.Run([](Console& console) { RegistrationDialogue(console); }), 0);
     int row = 1;
     while (row <= terminal.screen.Rows() &&
-           terminal.screen.RowText(row) !=
+           RowText(terminal.screen, row) !=
                "Not a Vaild FTN Address. Should like this Z:HHH/NNN(.PP)") {
         ++row;
     }
     ASSERT_LE(row, terminal.screen.Rows());
-    EXPECT_EQ(terminal.screen.RowText(row - 1), "? 5/4:3");
-    EXPECT_EQ(terminal.screen.AttributeAt(row, 1), 0x04);
-    EXPECT_EQ(terminal.screen.AttributeAt(row, 56), 0x04);
-    EXPECT_EQ(terminal.screen.RowText(row + 2), " Please enter Joe's address. IE 1:234/56.7");
-    EXPECT_EQ(terminal.screen.AttributeAt(row + 2, 2), 0x0A);
-    EXPECT_EQ(terminal.screen.RowText(row + 3), "? 1:234/56.7");
-    EXPECT_EQ(terminal.screen.AttributeAt(row + 3, 1), 0x0A);
+    EXPECT_EQ(RowText(terminal.screen, row - 1), "? 5/4:3");
+    EXPECT_EQ(terminal.screen.CellAt(row, 1).attribute, 0x04);
+    EXPECT_EQ(terminal.screen.CellAt(row, 56).attribute, 0x04);
+    EXPECT_EQ(RowText(terminal.screen, row + 2), " Please enter Joe's address. IE 1:234/56.7");
+    EXPECT_EQ(terminal.screen.CellAt(row + 2, 2).attribute, 0x0A);
+    EXPECT_EQ(RowText(terminal.screen, row + 3), "? 1:234/56.7");
+    EXPECT_EQ(terminal.screen.CellAt(row + 3, 1).attribute, 0x0A);
 }
 
 }  // namespace

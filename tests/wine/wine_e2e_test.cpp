@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -117,6 +118,48 @@ TEST_F(WindowsProgram, ConsoleCtrlCBreaksOffTheDialogue) {
     int status = session.WaitExit(kStartMs);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kBreakStatus) << status;
     EXPECT_FALSE(fs::exists(session.Directory() / "POINTS.CTL"));
+}
+
+// Addresses refused until the output window scrolls: the rows and their colours move up, the
+// soft-key line stays on the bottom row, and the question is asked on the window's last row.
+// A break ends it.
+TEST_F(WindowsProgram, ConsoleScrollsTheWindowAboveTheSoftKeyLine) {
+    constexpr int kRed = 1;
+    constexpr int kAnswers = 8;
+    PtySession session(OnConsole());
+    ASSERT_TRUE(session.WaitForRow(kNameRow, kNamePrompt, kStartMs));
+    session.Send("\x14");  // Ctrl-T shows the soft-key line
+    session.Send("Joe\r");
+    ASSERT_TRUE(session.WaitForRow(7, "?"));
+    // A refused answer takes four rows: itself, the refusal, a blank, the address line.
+    int question = 7;
+    for (int i = 0; i < kAnswers; ++i) {
+        std::string answer = "no address " + std::to_string(i);
+        session.Send(answer + "\r");
+        question = std::min(question + 4, 24);
+        ASSERT_TRUE(session.WaitFor([&] {
+            return session.RowText(question - 4) == "? " + answer &&
+                   session.RowText(question) == "?";
+        })) << i
+            << ": " << session.RowText(question - 4);
+    }
+    EXPECT_EQ(session.RowText(21), "Not a Vaild FTN Address. Should like this Z:HHH/NNN(.PP)");
+    EXPECT_EQ(session.Foreground(21, 1), kRed);
+    EXPECT_EQ(session.RowText(23), " Please enter Joe's address. IE 1:234/56.7");
+    EXPECT_EQ(session.Foreground(23, 2), kBrightGreen);
+    EXPECT_EQ(session.RowText(16), "? no address 6");
+    EXPECT_EQ(session.Foreground(17, 1), kRed);
+    EXPECT_EQ(session.RowText(18), "");
+    EXPECT_TRUE(session.RowText(25).starts_with("1       2")) << session.RowText(25);
+    session.Send("\003");
+    ASSERT_TRUE(session.WaitFor([&] {
+        return session.RowText(24).starts_with("Hit any key") ||
+               session.RowText(25).starts_with("Hit any key");
+    }));
+    session.WaitQuiet(300);
+    session.Send("x");
+    int status = session.WaitExit(kStartMs);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kBreakStatus) << status;
 }
 
 // A whole registration on the console: the summary in magenta, "Done", and the record.

@@ -9,13 +9,15 @@
 namespace {
 
 // An encoder that has drawn the blank grid once, so that a test sees only the bytes of its own
-// change. The terminal's cursor then stands at the grid's cursor.
+// change. The terminal's cursor then stands at the grid's cursor. Each encode marks the grid
+// shown, as the terminal's presenter does.
 struct Drawn {
     explicit Drawn(CellEncoder::Options options = {}) : encoder(options) { Encode(); }
 
     std::string Encode() {
         std::string out;
         encoder.Encode(model, out);
+        model.MarkShown();
         return out;
     }
     void Write(int row, int column, std::string_view text, std::uint8_t attribute = 0x07) {

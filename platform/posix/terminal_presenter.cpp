@@ -1,5 +1,5 @@
 // Drawing the grid on the terminal.
-#include "platform/posix/terminal_screen.h"
+#include "platform/posix/terminal_presenter.h"
 
 #include <errno.h>
 #include <poll.h>
@@ -8,24 +8,24 @@
 
 #include "platform/posix/posix_signals.h"
 
-TerminalScreen::TerminalScreen(int fd, CellEncoder::Options options) : fd_(fd), encoder_(options) {
+TerminalPresenter::TerminalPresenter(int fd, CellEncoder::Options options)
+    : fd_(fd), encoder_(options) {
     SetRestoreOutput(fd);
     Repaint();
 }
 
-void TerminalScreen::ScrollUp(int top, int bottom, std::uint8_t attribute) {
-    MemoryScreen::ScrollUp(top, bottom, attribute);
+void TerminalPresenter::Scrolled(int top, int bottom, std::uint8_t attribute) {
     encoder_.ScrollUp(top, bottom, attribute, pending_);
 }
 
 // The restore bytes for an end in the middle of a write assume nothing of the terminal; once
 // the write is done, they leave out what it already has.
-void TerminalScreen::SetStartModes(std::string_view bytes) {
+void TerminalPresenter::SetStartModes(std::string_view bytes) {
     startModes_ = bytes;
     SendAhead(bytes);
 }
 
-void TerminalScreen::Flush() {
+void TerminalPresenter::Present(const MemoryScreen& grid) {
     bool continued = TakeContinueSignal();
     if (TakeScreenChangeSignal() || continued) {
         Repaint();
@@ -33,27 +33,26 @@ void TerminalScreen::Flush() {
     if (continued) {
         SendAhead(startModes_);
     }
-    encoder_.Encode(*this, pending_);
-    MarkShown();
+    encoder_.Encode(grid, pending_);
     if (pending_.empty()) {
         return;
     }
-    SetRestoreBytes(encoder_.RestoreBytes(*this));
+    SetRestoreBytes(encoder_.RestoreBytes(grid));
     WriteAll(pending_);
     pending_.clear();
-    SetRestoreBytes(encoder_.RestoreBytes(*this, true));
+    SetRestoreBytes(encoder_.RestoreBytes(grid, true));
 }
 
 // Bytes still waiting to be written (a scroll, a bell) are not on the terminal yet: the restore
 // then assumes nothing of it.
-void TerminalScreen::SetOriginalCursorStyle(int style) {
+void TerminalPresenter::SetOriginalCursorStyle(int style, const MemoryScreen& grid) {
     encoder_.SetOriginalCursorStyle(style);
-    SetRestoreBytes(encoder_.RestoreBytes(*this, pending_.empty()));
+    SetRestoreBytes(encoder_.RestoreBytes(grid, pending_.empty()));
 }
 
 // The emulators differ in what a resize does to the content and the cursor, and the shell may
 // have drawn over the screen while the program was stopped: forget it all and paint anew.
-void TerminalScreen::Repaint() {
+void TerminalPresenter::Repaint() {
     winsize size{};
     if (ioctl(fd_, TIOCGWINSZ, &size) != 0) {
         size = winsize{};
@@ -62,7 +61,7 @@ void TerminalScreen::Repaint() {
     encoder_.Forget();
 }
 
-void TerminalScreen::WriteAll(std::string_view bytes) {
+void TerminalPresenter::WriteAll(std::string_view bytes) {
     while (!bytes.empty() && !gone_) {
         ssize_t n = write(fd_, bytes.data(), bytes.size());
         if (n > 0) {

@@ -1,5 +1,5 @@
 // The cells' attributes as the console shows them, in colour and with NO_COLOR's plain look.
-#include "platform/windows/console_screen.h"
+#include "platform/windows/console_presenter.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ TEST(ConsoleAttribute, ColoursOrTheConsolesOwnWithColouredBackgroundsReversed) {
         {"and in reverse", 0x70, false, 0x8007, 0x70},
     };
     for (const auto& c : kCases) {
-        EXPECT_EQ(ConsoleScreen::ConsoleAttribute(c.attribute, c.colour, c.plain), c.shown)
+        EXPECT_EQ(ConsolePresenter::ConsoleAttribute(c.attribute, c.colour, c.plain), c.shown)
             << c.why;
     }
 }

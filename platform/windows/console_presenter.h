@@ -1,14 +1,13 @@
-// The PC screen on the Windows console: the cell grid in memory, its changed cells written to
-// the console window's rows with WriteConsoleOutputW at each flush.
+// The PC screen on the Windows console: the grid's changed rows written to the console window
+// with WriteConsoleOutputW at each present, then the cursor and the bells.
 #pragma once
 
 #include <windows.h>
 
-#include <vector>
-
 #include "platform/terminal/memory_screen.h"
+#include "platform/terminal/screen_presenter.h"
 
-class ConsoleScreen : public MemoryScreen {
+class ConsolePresenter final : public ScreenPresenter {
 public:
     // The size of the window and the cursor as the console has them now.
     struct Start {
@@ -39,40 +38,34 @@ public:
     // is taken as 80 by 25.
     static Start ReadStart(HANDLE output);
 
-    // output: the console's screen buffer; it stays the caller's.
-    ConsoleScreen(HANDLE output, const Start& start);
+    // output: the console's screen buffer; it stays the caller's. The grid presented is of
+    // start's size, its cursor at start's cursor.
+    ConsolePresenter(HANDLE output, const Start& start);
 
-    void ScrollUp(int top, int bottom, std::uint8_t attribute) override;
+    // The scrolled rows are marked changed in the grid and written anew with the others.
+    void Scrolled(int /*top*/, int /*bottom*/, std::uint8_t /*attribute*/) override {}
     void Bell() override { ++bells_; }
 
-    // Writes the changed cells, the cursor and the bells to the console.
-    void Flush() override;
+    // Writes the changed rows, the cursor and the bells to the console.
+    void Present(const MemoryScreen& grid) override;
 
-    // The window moved or changed its size: it is found again and painted anew at the next flush.
+    // The window moved or changed its size: it is found again and painted anew at the next
+    // present.
     void WindowChanged() { windowChanged_ = true; }
 
 private:
-    struct Scroll {
-        int top;
-        int bottom;
-        std::uint8_t attribute;
-    };
-
     void FindWindow();
     CHAR_INFO ToCharInfo(Cell cell) const;
-    bool RowChanged(int row) const;
-    void WriteRows(int first, int last);
-    void FlushCursor();
+    void WriteRows(const MemoryScreen& grid, int first, int last);
+    void PresentCursor(const MemoryScreen& grid);
 
     HANDLE output_;
     bool colour_;
     WORD plain_;
     int windowTop_;
     int windowLeft_;
-    MemoryScreen shown_;  // what the console shows, when shownKnown_
-    bool shownKnown_ = false;
+    bool allRows_ = true;  // the window holds nothing of the grid: every row is written
     bool windowChanged_ = false;
-    std::vector<Scroll> scrolls_;  // passed on at the next flush, in order, before the cells
     int bells_ = 0;
     DWORD originalSize_;
     // The cursor as last set on the console.
