@@ -19,6 +19,10 @@ namespace {
 constexpr char kEndOfFileMark = '\x1A';
 constexpr std::int64_t kTailLength = 128;
 constexpr int kMaxChannelNumber = 255;
+// Another run holds the lock only while it appends, a matter of milliseconds; a holder that
+// keeps it for seconds is another program, and the file counts as in use by it.
+constexpr int kLockWaitMs = 5000;
+constexpr int kLockRetryMs = 10;
 
 [[noreturn]] void Fail(FileError error, SourceSite where, ChannelStep step = ChannelStep::Any) {
     RunError(ChannelError(error, step), where);
@@ -49,10 +53,22 @@ FileHandle OpenFile(FileSystem& files, const std::string& path, SourceSite where
     return FileHandle(files, static_cast<int>(opened.value));
 }
 
+// Takes the file's lock, waiting while another holder has it, up to kLockWaitMs.
+FileResult WaitForLock(FileSystem& files, Process& process, int handle) {
+    for (int waited = 0;; waited += kLockRetryMs) {
+        FileResult locked = files.Lock(handle);
+        if (locked.error != FileError::LockViolation || waited >= kLockWaitMs) {
+            return locked;
+        }
+        process.Sleep(kLockRetryMs);
+    }
+}
+
 // Takes the file's lock and gives the second handle that keeps it. The lock is held from finding
 // the append point to the close, so that two runs at once neither lose nor interleave a line.
-FileHandle LockFile(FileSystem& files, const FileHandle& handle, SourceSite where) {
-    FileResult locked = files.Lock(handle.Get());
+FileHandle LockFile(Console& console, const FileHandle& handle, SourceSite where) {
+    FileSystem& files = console.files;
+    FileResult locked = WaitForLock(files, console.process, handle.Get());
     if (!locked.Ok() && !LockUnsupported(locked.error)) {
         Fail(locked.error, where);
     }
@@ -289,7 +305,7 @@ void OpenForAppend(Console& console, const Text& name, int number, SourceSite wh
         RunError(ErrorNumber::DeviceUnavailable, where);
     }
     FileHandle handle = OpenFile(files, path, where);
-    FileHandle lockHandle = LockFile(files, handle, where);
+    FileHandle lockHandle = LockFile(console, handle, where);
     PriorContent prior;
     if (FileError error = FindAppendPoint(files, handle.Get(), prior); error != FileError::None) {
         Fail(error, where);

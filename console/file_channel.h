@@ -75,9 +75,10 @@ struct ChannelTable {
     std::vector<std::unique_ptr<FileChannel>> open;
 };
 
-// Opens or creates the file name for appending as channel number (1 to 255). Fails with "Bad
-// file name or number" for a number out of range or an empty name, "File already open" for a
-// number in use, and for a failure of the file with the error its cause maps to.
+// Opens or creates the file name for appending as channel number (1 to 255), waiting up to 5 s
+// for the file's lock while another holder has it. Fails with "Bad file name or number" for a
+// number out of range or an empty name, "File already open" for a number in use, and for a
+// failure of the file with the error its cause maps to.
 void OpenForAppend(Console& console, const Text& name, int number,
                    SourceSite where = SourceSite::Here());
 

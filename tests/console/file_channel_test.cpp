@@ -280,6 +280,31 @@ TEST(OpenForAppend, FaultsLeaveTheFileAsItWas) {
     }
 }
 
+// Another holder of the lock is waited for: the line goes in once it lets go within 5 s; a holder
+// that keeps it longer is another program, and the file is reported in use.
+TEST(OpenForAppend, WaitsUpToFiveSecondsForTheLock) {
+    const std::string old = "Ann,C:\\A.HLO\r\n";
+    {
+        auto terminal = Redirected(old);
+        for (int tries = 0; tries < 30; ++tries) {
+            terminal->files.faults.push_back({Call::Lock, FileError::LockViolation, tries});
+        }
+        EXPECT_EQ(Append(*terminal, kLine), 0);
+        EXPECT_EQ(terminal->files.Contents(kPath), old + kLine + "\r\n");
+        EXPECT_GT(terminal->process.slept, 0);
+        EXPECT_LT(terminal->process.slept, 5000);
+    }
+    {
+        auto terminal = Redirected(old);
+        terminal->files.lockedElsewhere.insert(kPath);
+        EXPECT_EQ(Append(*terminal, kLine), 70);
+        EXPECT_EQ(terminal->streams.output.rfind("\r\nPermission denied in module POINTS", 0), 0u);
+        EXPECT_EQ(terminal->files.Contents(kPath), old);
+        EXPECT_EQ(terminal->process.slept, 5000);
+        EXPECT_EQ(terminal->files.unheldCalls, 0);
+    }
+}
+
 // A refusal during the put-back stops it there; the report is the first failure's, and the file
 // keeps what the steps before left: never a byte that was in neither the old file nor the line.
 TEST(CloseChannel, RefusedPutBackStopsWhereItWasRefused) {

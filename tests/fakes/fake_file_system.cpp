@@ -185,7 +185,6 @@ FileResult FakeFileSystem::Lock(int handle) {
     if (FileError error = Injected(Call::Lock); error != FileError::None) {
         return FileResult{0, error};
     }
-    // A single thread cannot wait for another holder: the fake reports the conflict instead.
     if (lockedElsewhere.count(open->path) != 0) {
         return FileResult{0, FileError::LockViolation};
     }
