@@ -12,7 +12,8 @@
 #include <cstring>
 #include <exception>
 
-#include "platform/posix/memory_reserve.h"
+#include "platform/memory_reserve.h"
+#include "platform/posix/write_all.h"
 
 namespace {
 
@@ -88,20 +89,9 @@ void Wake() {
 
 bool InForeground(int fd) { return tcgetpgrp(fd) == getpgrp(); }
 
-// False when the terminal takes no more.
+// False when the terminal takes no more: after a hangup it answers EIO, and nothing more is done.
 bool WriteBuffer(const RestoreBuffer& buffer) {
-    std::size_t done = 0;
-    while (done < buffer.length) {
-        ssize_t n = write(state.outputFd, buffer.bytes + done, buffer.length - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;  // after a hangup the terminal answers EIO: nothing more to do
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return WriteAllFromHandler(state.outputFd, buffer.bytes, buffer.length);
 }
 
 // once: the end uses the bytes up; a stop leaves them for the end.
