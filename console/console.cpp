@@ -12,6 +12,6 @@ void StartConsole(Console& console) {
     state.outputRedirected = !console.streams.OutputIsConsole();
     state.inputRedirected = !console.streams.InputIsConsole();
     console.screen.SetCursorVisible(false);
-    console.process.SetSystemBreakHandling(false);
+    console.process.TakeBreakKey();
     RegisterChannelHooks(console);
 }

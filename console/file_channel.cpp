@@ -175,9 +175,9 @@ void CloseEveryChannel(Console& console) {
 
 }  // namespace
 
-FileChannel::FileChannel(std::uint8_t number, HeldEnds hold, FileHandle handle,
+FileChannel::FileChannel(std::uint8_t number, InterruptionsDeferred deferred, FileHandle handle,
                          FileHandle lockHandle, PriorContent prior)
-    : hold_(std::move(hold)),
+    : deferred_(std::move(deferred)),
       number_(number),
       handle_(std::move(handle)),
       lockHandle_(std::move(lockHandle)),
@@ -298,7 +298,7 @@ void OpenForAppend(Console& console, const Text& name, int number, SourceSite wh
         RunError(ErrorNumber::FileAlreadyOpen, where);
     }
     // From here to the close, a signal to end the run waits until the file is whole again.
-    HeldEnds hold(console.process);
+    InterruptionsDeferred deferred(console.process);
     FileSystem& files = console.files;
     std::string path;
     if (!files.FullPath(name, path).Ok()) {
@@ -312,7 +312,7 @@ void OpenForAppend(Console& console, const Text& name, int number, SourceSite wh
     }
     try {
         console.channels.open.push_back(std::make_unique<FileChannel>(
-            static_cast<std::uint8_t>(number), std::move(hold), std::move(handle),
+            static_cast<std::uint8_t>(number), std::move(deferred), std::move(handle),
             std::move(lockHandle), std::move(prior)));
     } catch (const std::bad_alloc&) {
         RunError(ErrorNumber::OutOfMemory, where);
@@ -354,9 +354,9 @@ void CloseChannel(Console& console, int number, SourceSite where) {
     if (FileError error = channel->Close(console.files); error != FileError::None) {
         FailChannel(console, *channel, error, where);
     }
-    // The output is whole: a signal held while it was written, or one that comes later, no
-    // longer makes the run look failed. Settled before the channel's hold is let go.
-    console.process.SettleEnds();
+    // The output is whole: a signal deferred while it was written, or one that comes later, no
+    // longer makes the run look failed. Marked before the channel's deferral is let go.
+    console.process.MarkWorkDone();
     RemoveChannel(console, channel);
 }
 

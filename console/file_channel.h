@@ -26,15 +26,16 @@ struct PriorContent {
 
 // One open channel. It owns two handles on one open file, locked: the one written through and a
 // second that keeps the lock, so that the file can still be put back when closing the first
-// fails; and a hold on the ends from outside, so that no signal ends the run half-way through.
+// fails; and the interruptions from outside deferred, so that no signal ends the run half-way
+// through.
 // Output collects in a 512-byte buffer; full buffers are kept back, and everything reaches the
 // file at closing in one write, so that no reader ever sees a part of a record.
 class FileChannel {
 public:
     static constexpr std::size_t kBufferSize = 512;
 
-    FileChannel(std::uint8_t number, HeldEnds hold, FileHandle handle, FileHandle lockHandle,
-                PriorContent prior);
+    FileChannel(std::uint8_t number, InterruptionsDeferred deferred, FileHandle handle,
+                FileHandle lockHandle, PriorContent prior);
 
     std::uint8_t Number() const { return number_; }
     // Bytes of 20h and above written since the last carriage return, modulo 256.
@@ -57,7 +58,7 @@ private:
     FileError WriteOutput(FileSystem& files);
     bool PutBack(FileSystem& files);
 
-    HeldEnds hold_;  // released last, once the handles are closed
+    InterruptionsDeferred deferred_;  // released last, once the handles are closed
     std::uint8_t number_;
     FileHandle handle_;
     FileHandle lockHandle_;
@@ -91,8 +92,8 @@ void SelectChannel(Console& console, int number, SourceSite where = SourceSite::
 void PrintToChannel(Console& console, const Text& text, Ending ending, SourceSite where);
 
 // Writes the channel's output, syncs and closes it, and settles the run's ends (Process::
-// SettleEnds) while they are still held; nothing when it is not open. A failure puts the file back
-// and raises the error its cause maps to.
+// MarkWorkDone) while they are still deferred; nothing when it is not open. A failure puts the file
+// back and raises the error its cause maps to.
 void CloseChannel(Console& console, int number, SourceSite where = SourceSite::Here());
 
 // Registers the closing of every open channel with the termination sequence.

@@ -45,7 +45,7 @@ void PutConsoleBack(Console& console) {
     console.screen.SetCursorVisible(true);
     console.streams.FlushOutput();
     console.screen.Flush();
-    console.process.SetSystemBreakHandling(true);
+    console.process.HandConsoleBack();
 }
 
 int ExitStatus(const Termination& end) {

@@ -49,8 +49,8 @@ struct SignalState {
     struct sigaction originalInt {};
     bool breakCaught = false;
 
-    int holds = 0;
-    sigset_t maskBeforeHold{};
+    int deferrals = 0;
+    sigset_t maskBeforeDeferral{};
 
     sigset_t ending{};  // every signal that ends the process, SIGINT and SIGTSTP with them
     bool stopIgnoredAtStart = false;
@@ -66,12 +66,12 @@ SignalState state;
 constexpr int kNotEnding[] = {SIGKILL, SIGSTOP, SIGINT,  SIGTSTP, SIGCONT,
                               SIGCHLD, SIGTTIN, SIGTTOU, SIGURG,  SIGWINCH};
 
-// The program's own faults: they come again from the same instruction, a hold cannot defer
+// The program's own faults: they come again from the same instruction, a deferral cannot hold
 // them, and they end the run by their signal even once its work is done.
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
 
-// The ends from outside, the break key's signal and the stop: a hold defers them.
-constexpr int kHeldSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTSTP};
+// The interruptions from outside: the ends, the break key's signal and the stop.
+constexpr int kDeferredSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTSTP};
 
 template <std::size_t N>
 bool IsOneOf(int signalNumber, const int (&signals)[N]) {
@@ -293,15 +293,16 @@ void SettleEndingSignals() {
     // A gone reader of standard output now only fails the write; one that went away during the
     // append is forgotten.
     signal(SIGPIPE, SIG_IGN);
-    // The ends from outside, held or not, wait for the run's own end, which comes without a wait
-    // for the operator: "Done" goes out, the terminal is put back, and the status is 0. A stop
-    // held meanwhile still stops the run once the append's hold is let go.
+    // The signals that end the run from outside, deferred or not, wait for the run's own end,
+    // which comes without a wait for the operator: "Done" goes out, the terminal is put back, and
+    // the status is 0. A stop deferred meanwhile still stops the run once the append's deferral
+    // is let go.
     sigset_t ends;
     sigemptyset(&ends);
-    for (int signalNumber : kHeldSignals) {
+    for (int signalNumber : kDeferredSignals) {
         if (signalNumber != SIGTSTP) {
             sigaddset(&ends, signalNumber);
-            sigaddset(&state.maskBeforeHold, signalNumber);
+            sigaddset(&state.maskBeforeDeferral, signalNumber);
         }
     }
     sigprocmask(SIG_BLOCK, &ends, nullptr);
@@ -325,27 +326,27 @@ void CatchBreakSignal(bool on) {
     }
 }
 
-void HoldEndingSignals(bool hold) {
-    if (hold) {
-        if (state.holds++ == 0) {
-            sigset_t held;
-            sigemptyset(&held);
-            for (int signalNumber : kHeldSignals) {
-                sigaddset(&held, signalNumber);
+void DeferInterruptingSignals(bool defer) {
+    if (defer) {
+        if (state.deferrals++ == 0) {
+            sigset_t deferred;
+            sigemptyset(&deferred);
+            for (int signalNumber : kDeferredSignals) {
+                sigaddset(&deferred, signalNumber);
             }
-            sigprocmask(SIG_BLOCK, &held, &state.maskBeforeHold);
+            sigprocmask(SIG_BLOCK, &deferred, &state.maskBeforeDeferral);
         }
-    } else if (state.holds > 0 && --state.holds == 0) {
-        sigprocmask(SIG_SETMASK, &state.maskBeforeHold, nullptr);
+    } else if (state.deferrals > 0 && --state.deferrals == 0) {
+        sigprocmask(SIG_SETMASK, &state.maskBeforeDeferral, nullptr);
     }
 }
 
-bool EndingSignalHeld() {
+bool EndingSignalDeferred() {
     sigset_t pending;
-    if (state.holds == 0 || sigpending(&pending) != 0) {
+    if (state.deferrals == 0 || sigpending(&pending) != 0) {
         return false;
     }
-    for (int signalNumber : kHeldSignals) {
+    for (int signalNumber : kDeferredSignals) {
         // The break key does not end the run here: it is taken as a key later; a stop stops it.
         if (signalNumber != SIGINT && signalNumber != SIGTSTP &&
             sigismember(&pending, signalNumber) == 1) {

@@ -141,7 +141,7 @@ TEST(TerminationSequence, RunsHooksBeforeExitKeyWaitThenPutsConsoleBack) {
         keyboard.Type("x");
     };
     int status = terminal.Run([&](Console& console) {
-        EXPECT_FALSE(terminal.process.systemBreakHandling);
+        EXPECT_TRUE(terminal.process.breakKeyTaken);
         EXPECT_FALSE(terminal.screen.CursorVisible());
         console.endOfRunHooks.push_back([&](Console&) { hookRan = true; });
         ToggleSoftKeyLine(console);
@@ -154,7 +154,8 @@ TEST(TerminationSequence, RunsHooksBeforeExitKeyWaitThenPutsConsoleBack) {
     EXPECT_EQ(terminal.screen.RowText(25), "");
     EXPECT_EQ(terminal.screen.Shape(), CursorShape::Original);
     EXPECT_TRUE(terminal.screen.CursorVisible());
-    EXPECT_TRUE(terminal.process.systemBreakHandling);
+    EXPECT_TRUE(terminal.process.consoleHandedBack);
+    EXPECT_FALSE(terminal.process.breakKeyTaken);
     EXPECT_GT(terminal.screen.flushes, 0);
 }
 

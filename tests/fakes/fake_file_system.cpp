@@ -6,8 +6,8 @@
 FakeFileSystem::FakeFileSystem() { directories.insert(currentDirectory); }
 
 FileError FakeFileSystem::Injected(Call call) {
-    if (endsHeld != nullptr && *endsHeld == 0) {
-        ++unheldCalls;
+    if (deferrals != nullptr && *deferrals == 0) {
+        ++undeferredCalls;
     }
     int count = calls_[call]++;
     for (const auto& fault : faults) {
@@ -29,8 +29,8 @@ bool FakeFileSystem::ParentExists(const std::string& path) const {
 }
 
 FileResult FakeFileSystem::FullPath(const std::string& name, std::string& path) {
-    if (endsHeld != nullptr && *endsHeld == 0) {
-        ++unheldCalls;
+    if (deferrals != nullptr && *deferrals == 0) {
+        ++undeferredCalls;
     }
     if (currentDirectoryError != FileError::None) {
         return FileResult{0, currentDirectoryError};

@@ -125,7 +125,7 @@ int FakeStreams::ReadInputByte() {
 }
 
 FakeTerminal::FakeTerminal() : console(screen, keyboard, streams, files, process) {
-    files.endsHeld = &process.endsHeld;
+    files.deferrals = &process.deferrals;
 }
 
 void FakeTerminal::RedirectInput(const std::string& bytes) {
