@@ -5,7 +5,7 @@
 #include "app/command_line.h"
 #include "console/console.h"
 #include "console/error_number.h"
-#include "console/termination.h"
+#include "console/termination_sequence.h"
 #include "platform/memory_reserve.h"
 #include "platform/system_platform.h"
 #include "registration/registration_dialogue.h"

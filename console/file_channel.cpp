@@ -12,7 +12,6 @@
 #include "console/console.h"
 #include "console/print_zone.h"
 #include "console/run_error.h"
-#include "console/screen_output.h"
 
 namespace {
 
@@ -157,20 +156,10 @@ void RemoveChannel(Console& console, const FileChannel* channel) {
     Fail(error, where);
 }
 
-void PutByte(Console& console, FileChannel& channel, char byte, SourceSite where) {
+void PutChannelByte(Console& console, FileChannel& channel, char byte, SourceSite where) {
     if (FileError error = channel.Put(static_cast<std::uint8_t>(byte)); error != FileError::None) {
         FailChannel(console, channel, error, where);
     }
-}
-
-void CloseEveryChannel(Console& console) {
-    for (auto& channel : console.channels.open) {
-        if (channel->Close(console.files) != FileError::None) {
-            channel->GiveUp(console.files);
-        }
-    }
-    console.channels.open.clear();
-    console.channels.selected = 0;
 }
 
 }  // namespace
@@ -332,16 +321,16 @@ void PrintToChannel(Console& console, const Text& text, Ending ending, SourceSit
         RunError(ErrorNumber::BadFileNameOrNumber, where);
     }
     for (char byte : text) {
-        PutByte(console, *channel, byte, where);
+        PutChannelByte(console, *channel, byte, where);
     }
     if (ending == Ending::LineEnd) {
-        PutByte(console, *channel, '\r', where);
-        PutByte(console, *channel, '\n', where);
+        PutChannelByte(console, *channel, '\r', where);
+        PutChannelByte(console, *channel, '\n', where);
         console.channels.selected = 0;
     } else if (ending == Ending::NextZone) {
         // A channel has no line width, so the next zone is always reached.
         for (int blanks = BlanksToNextZone(channel->Column()); blanks > 0; --blanks) {
-            PutByte(console, *channel, ' ', where);
+            PutChannelByte(console, *channel, ' ', where);
         }
     }
 }
@@ -360,4 +349,12 @@ void CloseChannel(Console& console, int number, SourceSite where) {
     RemoveChannel(console, channel);
 }
 
-void RegisterChannelHooks(Console& console) { console.endOfRunHooks.push_back(CloseEveryChannel); }
+void CloseEveryChannel(Console& console) {
+    for (auto& channel : console.channels.open) {
+        if (channel->Close(console.files) != FileError::None) {
+            channel->GiveUp(console.files);
+        }
+    }
+    console.channels.open.clear();
+    console.channels.selected = 0;
+}

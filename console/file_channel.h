@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/print_zone.h"
 #include "console/source_site.h"
 #include "console/text.h"
 #include "platform/file_handle.h"
@@ -15,7 +16,6 @@
 #include "platform/process.h"
 
 struct Console;
-enum class Ending;
 
 // What an opened file held before the channel wrote to it, so that it can be put back.
 struct PriorContent {
@@ -96,5 +96,6 @@ void PrintToChannel(Console& console, const Text& text, Ending ending, SourceSit
 // back and raises the error its cause maps to.
 void CloseChannel(Console& console, int number, SourceSite where = SourceSite::Here());
 
-// Registers the closing of every open channel with the termination sequence.
-void RegisterChannelHooks(Console& console);
+// Closes every open channel, putting back the file of one whose close fails; for the termination
+// sequence, before anything else.
+void CloseEveryChannel(Console& console);

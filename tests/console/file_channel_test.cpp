@@ -145,7 +145,7 @@ TEST(PrintToChannel, LineEndReturnsOutputToTheScreen) {
     EXPECT_EQ(terminal->streams.output, "shown\r\n");
 }
 
-TEST(RegisterChannelHooks, OpenChannelIsClosedAtTheEndOfTheRun) {
+TEST(CloseEveryChannel, OpenChannelIsClosedAtTheEndOfTheRun) {
     auto terminal = Redirected("Ann\r\n\x1A");
     int status = terminal->Run([](Console& console) {
         OpenForAppend(console, "POINTS.CTL", 1);

@@ -4,6 +4,8 @@
 #include <map>
 #include <stdexcept>
 
+#include "console/termination_sequence.h"
+
 std::string FakeScreen::RowText(int row) const {
     std::string text;
     for (int column = 1; column <= Columns(); ++column) {
