@@ -1,4 +1,5 @@
-// The termination sequence.
+// The termination sequence: the report, the channels closed, the exit key prompt and the console
+// handed back, in that order.
 #include "console/termination_sequence.h"
 
 #include <string_view>

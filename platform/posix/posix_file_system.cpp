@@ -1,4 +1,5 @@
-// The file system on POSIX.
+// The file system on POSIX: each call made again when a signal interrupts it (close aside), its
+// errno turned into the cause.
 #include "platform/posix/posix_file_system.h"
 
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-// The process.
+// The process on POSIX: each operation handed to the signal layer, and a sleep through signals.
 #include "platform/posix/posix_process.h"
 
 #include <errno.h>

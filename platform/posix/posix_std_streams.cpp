@@ -1,4 +1,5 @@
-// Standard input and output.
+// Standard input read a byte at a time and standard output kept until flushed, on file
+// descriptors that another program may have left non-blocking.
 #include "platform/posix/posix_std_streams.h"
 
 #include <errno.h>

@@ -1,4 +1,5 @@
-// Writing bytes whole to a file descriptor.
+// Writing bytes whole: one loop that waits for a descriptor left non-blocking, and one that never
+// waits, for signal handlers.
 #include "platform/posix/write_all.h"
 
 #include <errno.h>

@@ -1,4 +1,5 @@
-// The file system on Windows.
+// The file system on Windows: files opened with full sharing, handles passed as ints, and the
+// system's error codes turned into the causes.
 #include "platform/windows/windows_file_system.h"
 
 #include <windows.h>

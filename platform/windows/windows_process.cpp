@@ -1,4 +1,4 @@
-// The process.
+// The process on Windows: each operation handed to the console layer, and a sleep.
 #include "platform/windows/windows_process.h"
 
 #include <windows.h>

@@ -1,4 +1,5 @@
-// The in-memory file system for tests.
+// The in-memory file system for tests: the ordered faults found by counting the calls of each
+// kind, and the calls made while the interruptions from outside were not deferred counted.
 #include "fakes/fake_file_system.h"
 
 #include <algorithm>
