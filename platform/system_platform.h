@@ -29,8 +29,8 @@ struct PlatformParts {
     Process& process;
 };
 
-// Finds the console, puts it in the run's modes and installs the handling of the ends from
-// outside: the parts of the system built for.
+// Finds the console, puts it in the run's modes and installs the handling of the interruptions
+// from outside: the parts of the system built for.
 std::unique_ptr<PlatformParts> AssemblePlatform();
 
 class SystemPlatform {

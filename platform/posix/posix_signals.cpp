@@ -138,7 +138,7 @@ void SetRunModes() {
     }
 }
 
-// Once the run's work is done, an end from outside completes it with status 0.
+// Once the run's work is done, a signal that ends it from outside completes it with status 0.
 void EndBySignal(int signalNumber) {
     int savedErrno = errno;
     RestoreTerminal();
