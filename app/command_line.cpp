@@ -1,8 +1,6 @@
 // The answers to --help and --version, written to standard output before the terminal is set up.
 #include "app/command_line.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -32,20 +30,6 @@ constexpr std::string_view kVersionNotice =
     "License MIT: <https://opensource.org/license/mit>.\n"
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
-
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        ssize_t written = write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -79,11 +63,11 @@ std::string VersionText() { return "tvrnk " TVRNK_VERSION "\n" + std::string(kVe
 
 int AnswerCommandLine(CommandLineRequest request) {
     std::string text = request == CommandLineRequest::ShowVersion ? VersionText() : HelpText();
-    if (WriteAll(STDOUT_FILENO, text)) {
+    if (WriteStandardStream(StandardStream::Output, text)) {
         return 0;
     }
     int error = errno;
     std::string message = std::string("tvrnk: write error: ") + std::strerror(error) + "\n";
-    [[maybe_unused]] bool reported = WriteAll(STDERR_FILENO, message);
+    [[maybe_unused]] bool reported = WriteStandardStream(StandardStream::Error, message);
     return 1;
 }

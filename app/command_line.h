@@ -19,6 +19,12 @@ struct CommandLineConventions {
 // The conventions of the system the program is built for.
 const CommandLineConventions& SystemCommandLine();
 
+enum class StandardStream { Output, Error };
+
+// Writes text whole to stream as the system the program is built for writes it; false, with
+// errno telling why, when the stream takes no more.
+bool WriteStandardStream(StandardStream stream, std::string_view text);
+
 // What the command line, as main receives it (the program's name first, when there is one),
 // asks for: the first of -h, --help, the help switch, -V and --version decides, an argument
 // "--" ends the options, and anything else is passed over.

@@ -5,13 +5,12 @@
 #include "app/command_line.h"
 #include "console/console.h"
 #include "console/error_number.h"
-#include "console/termination.h"
+#include "console/termination_sequence.h"
+#include "platform/memory_reserve.h"
 #include "platform/system_platform.h"
 #include "registration/registration_dialogue.h"
 
 namespace {
-
-constexpr char kStartOutOfMemory[] = "\r\nOut of memory\r\n";
 
 int Run(SystemPlatform& platform) {
     Console console(platform.Screen(), platform.Keys(), platform.Streams(), platform.Files(),
@@ -31,7 +30,7 @@ int Run(SystemPlatform& platform) {
 
 // Too little memory to start: reported without a place, nothing to close or put back.
 int StartOutOfMemory() {
-    WriteStartReport(kStartOutOfMemory);
+    WriteStartReport(kOutOfMemoryReport);
     return static_cast<int>(ErrorNumber::OutOfMemory);
 }
 
@@ -43,7 +42,7 @@ int main(int argc, char* argv[]) {
     if (request != CommandLineRequest::RunDialogue) {
         return AnswerCommandLine(request);
     }
-    if (!ReserveMemoryForTheEnd()) {
+    if (!ReserveMemoryForTheEnd(EndAtOnce)) {
         return StartOutOfMemory();
     }
     try {

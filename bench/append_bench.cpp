@@ -38,9 +38,10 @@ public:
 
 class NoProcess : public Process {
 public:
-    void SetSystemBreakHandling(bool) override {}
-    void HoldEnds(bool) override {}
-    void SettleEnds() override {}
+    void TakeBreakKey() override {}
+    void HandConsoleBack() override {}
+    void DeferInterruptions(bool) override {}
+    void MarkWorkDone() override {}
     void Sleep(int) override {}
 };
 

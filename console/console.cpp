@@ -1,7 +1,5 @@
-// Starting the console.
+// Starting the console, and the screen's cursor kept where the output goes.
 #include "console/console.h"
-
-#include "console/screen_output.h"
 
 void StartConsole(Console& console) {
     auto& state = console.state;
@@ -12,6 +10,11 @@ void StartConsole(Console& console) {
     state.outputRedirected = !console.streams.OutputIsConsole();
     state.inputRedirected = !console.streams.InputIsConsole();
     console.screen.SetCursorVisible(false);
-    console.process.SetSystemBreakHandling(false);
-    RegisterChannelHooks(console);
+    console.process.TakeBreakKey();
+}
+
+void SyncCursor(Console& console) {
+    const auto& state = console.state;
+    int column = state.cursorColumn > state.columns ? state.columns : state.cursorColumn;
+    console.screen.SetCursor(state.cursorRow, column);
 }

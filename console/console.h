@@ -1,9 +1,6 @@
 // The console: its state and the platform it runs on, one instance for the whole run.
 #pragma once
 
-#include <functional>
-#include <vector>
-
 #include "console/console_state.h"
 #include "console/file_channel.h"
 #include "platform/file_system.h"
@@ -24,11 +21,11 @@ struct Console {
     FileSystem& files;
     Process& process;
     ChannelTable channels;
-
-    // Run, in order, by the termination sequence before anything else.
-    std::vector<std::function<void(Console&)>> endOfRunHooks;
 };
 
-// Takes the console state from the display and the redirection of the standard streams, switches
-// the system's break-key handling off and registers the end-of-run hooks.
+// Takes the console state from the display and the redirection of the standard streams, and
+// takes the break key from the system.
 void StartConsole(Console& console);
+
+// Puts the screen's hidden cursor where the next output goes.
+void SyncCursor(Console& console);

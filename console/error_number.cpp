@@ -1,14 +1,13 @@
 // The messages of the run-time errors.
 #include "console/error_number.h"
 
-#include <array>
 #include <utility>
 
 namespace {
 
 using E = ErrorNumber;
 
-constexpr std::array<std::pair<ErrorNumber, std::string_view>, 18> kMessages{{
+constexpr std::pair<ErrorNumber, std::string_view> kMessages[] = {
     {E::IllegalFunctionCall, "Illegal function call"},
     {E::Overflow, "Overflow"},
     {E::OutOfMemory, "Out of memory"},
@@ -27,7 +26,7 @@ constexpr std::array<std::pair<ErrorNumber, std::string_view>, 18> kMessages{{
     {E::DiskMediaError, "Disk-media error"},
     {E::PathFileAccessError, "Path/File access error"},
     {E::PathNotFound, "Path not found"},
-}};
+};
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 #include "console/extended_key_kind.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 
 #include "platform/pc_keys.h"
 
@@ -13,17 +13,17 @@ struct KeyRange {
     PcKey last;
 };
 
-constexpr std::array<KeyRange, 2> kFunctionKeys{{
+constexpr KeyRange kFunctionKeys[] = {
     {PcKey::F1, PcKey::F10},
     {PcKey::F11, PcKey::F12},
-}};
+};
 
-constexpr std::array<PcKey, 9> kEditingKeys{
+constexpr PcKey kEditingKeys[] = {
     PcKey::Home,      PcKey::End,     PcKey::Left, PcKey::Right, PcKey::CtrlLeft,
     PcKey::CtrlRight, PcKey::CtrlEnd, PcKey::Ins,  PcKey::Del,
 };
 
-constexpr std::array<KeyRange, 15> kBellKeys{{
+constexpr KeyRange kBellKeys[] = {
     {PcKey::Up, PcKey::Up},
     {PcKey::Down, PcKey::Down},
     {PcKey::CtrlPgDn, PcKey::CtrlHome},
@@ -39,12 +39,11 @@ constexpr std::array<KeyRange, 15> kBellKeys{{
     {PcKey::PgDn, PcKey::PgDn},
     {PcKey::CtrlPrtSc, PcKey::CtrlPrtSc},
     {PcKey::CtrlPgUp, PcKey::CtrlPgUp},
-}};
+};
 
 bool InRanges(std::uint8_t code, const auto& ranges) {
-    return std::any_of(ranges.begin(), ranges.end(), [code](KeyRange r) {
-        return code >= CodeOf(r.first) && code <= CodeOf(r.last);
-    });
+    return std::ranges::any_of(
+        ranges, [code](KeyRange r) { return code >= CodeOf(r.first) && code <= CodeOf(r.last); });
 }
 
 }  // namespace
@@ -53,8 +52,7 @@ ExtendedKeyKind ClassifyExtendedKey(std::uint8_t code) {
     if (InRanges(code, kFunctionKeys)) {
         return ExtendedKeyKind::FunctionKey;
     }
-    if (std::find(kEditingKeys.begin(), kEditingKeys.end(), static_cast<PcKey>(code)) !=
-        kEditingKeys.end()) {
+    if (std::ranges::find(kEditingKeys, static_cast<PcKey>(code)) != std::end(kEditingKeys)) {
         return ExtendedKeyKind::Editing;
     }
     if (InRanges(code, kBellKeys)) {

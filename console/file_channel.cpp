@@ -12,13 +12,16 @@
 #include "console/console.h"
 #include "console/print_zone.h"
 #include "console/run_error.h"
-#include "console/screen_output.h"
 
 namespace {
 
 constexpr char kEndOfFileMark = '\x1A';
 constexpr std::int64_t kTailLength = 128;
 constexpr int kMaxChannelNumber = 255;
+// Another run holds the lock only while it appends, a matter of milliseconds; a holder that
+// keeps it for seconds is another program, and the file counts as in use by it.
+constexpr int kLockWaitMs = 5000;
+constexpr int kLockRetryMs = 10;
 
 [[noreturn]] void Fail(FileError error, SourceSite where, ChannelStep step = ChannelStep::Any) {
     RunError(ChannelError(error, step), where);
@@ -49,10 +52,22 @@ FileHandle OpenFile(FileSystem& files, const std::string& path, SourceSite where
     return FileHandle(files, static_cast<int>(opened.value));
 }
 
+// Takes the file's lock, waiting while another holder has it, up to kLockWaitMs.
+FileResult WaitForLock(FileSystem& files, Process& process, int handle) {
+    for (int waited = 0;; waited += kLockRetryMs) {
+        FileResult locked = files.Lock(handle);
+        if (locked.error != FileError::LockViolation || waited >= kLockWaitMs) {
+            return locked;
+        }
+        process.Sleep(kLockRetryMs);
+    }
+}
+
 // Takes the file's lock and gives the second handle that keeps it. The lock is held from finding
 // the append point to the close, so that two runs at once neither lose nor interleave a line.
-FileHandle LockFile(FileSystem& files, const FileHandle& handle, SourceSite where) {
-    FileResult locked = files.Lock(handle.Get());
+FileHandle LockFile(Console& console, const FileHandle& handle, SourceSite where) {
+    FileSystem& files = console.files;
+    FileResult locked = WaitForLock(files, console.process, handle.Get());
     if (!locked.Ok() && !LockUnsupported(locked.error)) {
         Fail(locked.error, where);
     }
@@ -141,27 +156,17 @@ void RemoveChannel(Console& console, const FileChannel* channel) {
     Fail(error, where);
 }
 
-void PutByte(Console& console, FileChannel& channel, char byte, SourceSite where) {
+void PutChannelByte(Console& console, FileChannel& channel, char byte, SourceSite where) {
     if (FileError error = channel.Put(static_cast<std::uint8_t>(byte)); error != FileError::None) {
         FailChannel(console, channel, error, where);
     }
 }
 
-void CloseEveryChannel(Console& console) {
-    for (auto& channel : console.channels.open) {
-        if (channel->Close(console.files) != FileError::None) {
-            channel->GiveUp(console.files);
-        }
-    }
-    console.channels.open.clear();
-    console.channels.selected = 0;
-}
-
 }  // namespace
 
-FileChannel::FileChannel(std::uint8_t number, HeldEnds hold, FileHandle handle,
+FileChannel::FileChannel(std::uint8_t number, InterruptionsDeferred deferred, FileHandle handle,
                          FileHandle lockHandle, PriorContent prior)
-    : hold_(std::move(hold)),
+    : deferred_(std::move(deferred)),
       number_(number),
       handle_(std::move(handle)),
       lockHandle_(std::move(lockHandle)),
@@ -282,21 +287,21 @@ void OpenForAppend(Console& console, const Text& name, int number, SourceSite wh
         RunError(ErrorNumber::FileAlreadyOpen, where);
     }
     // From here to the close, a signal to end the run waits until the file is whole again.
-    HeldEnds hold(console.process);
+    InterruptionsDeferred deferred(console.process);
     FileSystem& files = console.files;
     std::string path;
     if (!files.FullPath(name, path).Ok()) {
         RunError(ErrorNumber::DeviceUnavailable, where);
     }
     FileHandle handle = OpenFile(files, path, where);
-    FileHandle lockHandle = LockFile(files, handle, where);
+    FileHandle lockHandle = LockFile(console, handle, where);
     PriorContent prior;
     if (FileError error = FindAppendPoint(files, handle.Get(), prior); error != FileError::None) {
         Fail(error, where);
     }
     try {
         console.channels.open.push_back(std::make_unique<FileChannel>(
-            static_cast<std::uint8_t>(number), std::move(hold), std::move(handle),
+            static_cast<std::uint8_t>(number), std::move(deferred), std::move(handle),
             std::move(lockHandle), std::move(prior)));
     } catch (const std::bad_alloc&) {
         RunError(ErrorNumber::OutOfMemory, where);
@@ -316,16 +321,16 @@ void PrintToChannel(Console& console, const Text& text, Ending ending, SourceSit
         RunError(ErrorNumber::BadFileNameOrNumber, where);
     }
     for (char byte : text) {
-        PutByte(console, *channel, byte, where);
+        PutChannelByte(console, *channel, byte, where);
     }
     if (ending == Ending::LineEnd) {
-        PutByte(console, *channel, '\r', where);
-        PutByte(console, *channel, '\n', where);
+        PutChannelByte(console, *channel, '\r', where);
+        PutChannelByte(console, *channel, '\n', where);
         console.channels.selected = 0;
     } else if (ending == Ending::NextZone) {
         // A channel has no line width, so the next zone is always reached.
         for (int blanks = BlanksToNextZone(channel->Column()); blanks > 0; --blanks) {
-            PutByte(console, *channel, ' ', where);
+            PutChannelByte(console, *channel, ' ', where);
         }
     }
 }
@@ -338,10 +343,18 @@ void CloseChannel(Console& console, int number, SourceSite where) {
     if (FileError error = channel->Close(console.files); error != FileError::None) {
         FailChannel(console, *channel, error, where);
     }
-    // The output is whole: a signal held while it was written, or one that comes later, no
-    // longer makes the run look failed. Settled before the channel's hold is let go.
-    console.process.SettleEnds();
+    // The output is whole: a signal deferred while it was written, or one that comes later, no
+    // longer makes the run look failed. Marked before the channel's deferral is let go.
+    console.process.MarkWorkDone();
     RemoveChannel(console, channel);
 }
 
-void RegisterChannelHooks(Console& console) { console.endOfRunHooks.push_back(CloseEveryChannel); }
+void CloseEveryChannel(Console& console) {
+    for (auto& channel : console.channels.open) {
+        if (channel->Close(console.files) != FileError::None) {
+            channel->GiveUp(console.files);
+        }
+    }
+    console.channels.open.clear();
+    console.channels.selected = 0;
+}

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/print_zone.h"
 #include "console/source_site.h"
 #include "console/text.h"
 #include "platform/file_handle.h"
@@ -15,7 +16,6 @@
 #include "platform/process.h"
 
 struct Console;
-enum class Ending;
 
 // What an opened file held before the channel wrote to it, so that it can be put back.
 struct PriorContent {
@@ -26,15 +26,16 @@ struct PriorContent {
 
 // One open channel. It owns two handles on one open file, locked: the one written through and a
 // second that keeps the lock, so that the file can still be put back when closing the first
-// fails; and a hold on the ends from outside, so that no signal ends the run half-way through.
+// fails; and the interruptions from outside deferred, so that no signal ends the run half-way
+// through.
 // Output collects in a 512-byte buffer; full buffers are kept back, and everything reaches the
 // file at closing in one write, so that no reader ever sees a part of a record.
 class FileChannel {
 public:
     static constexpr std::size_t kBufferSize = 512;
 
-    FileChannel(std::uint8_t number, HeldEnds hold, FileHandle handle, FileHandle lockHandle,
-                PriorContent prior);
+    FileChannel(std::uint8_t number, InterruptionsDeferred deferred, FileHandle handle,
+                FileHandle lockHandle, PriorContent prior);
 
     std::uint8_t Number() const { return number_; }
     // Bytes of 20h and above written since the last carriage return, modulo 256.
@@ -57,7 +58,7 @@ private:
     FileError WriteOutput(FileSystem& files);
     bool PutBack(FileSystem& files);
 
-    HeldEnds hold_;  // released last, once the handles are closed
+    InterruptionsDeferred deferred_;  // released last, once the handles are closed
     std::uint8_t number_;
     FileHandle handle_;
     FileHandle lockHandle_;
@@ -75,9 +76,10 @@ struct ChannelTable {
     std::vector<std::unique_ptr<FileChannel>> open;
 };
 
-// Opens or creates the file name for appending as channel number (1 to 255). Fails with "Bad
-// file name or number" for a number out of range or an empty name, "File already open" for a
-// number in use, and for a failure of the file with the error its cause maps to.
+// Opens or creates the file name for appending as channel number (1 to 255), waiting up to 5 s
+// for the file's lock while another holder has it. Fails with "Bad file name or number" for a
+// number out of range or an empty name, "File already open" for a number in use, and for a
+// failure of the file with the error its cause maps to.
 void OpenForAppend(Console& console, const Text& name, int number,
                    SourceSite where = SourceSite::Here());
 
@@ -90,9 +92,10 @@ void SelectChannel(Console& console, int number, SourceSite where = SourceSite::
 void PrintToChannel(Console& console, const Text& text, Ending ending, SourceSite where);
 
 // Writes the channel's output, syncs and closes it, and settles the run's ends (Process::
-// SettleEnds) while they are still held; nothing when it is not open. A failure puts the file back
-// and raises the error its cause maps to.
+// MarkWorkDone) while they are still deferred; nothing when it is not open. A failure puts the file
+// back and raises the error its cause maps to.
 void CloseChannel(Console& console, int number, SourceSite where = SourceSite::Here());
 
-// Registers the closing of every open channel with the termination sequence.
-void RegisterChannelHooks(Console& console);
+// Closes every open channel, putting back the file of one whose close fails; for the termination
+// sequence, before anything else.
+void CloseEveryChannel(Console& console);

@@ -11,7 +11,7 @@
 
 inline constexpr std::size_t kMaxInputLength = 255;
 
-// Edits one InputLine: its text (0 to 255 bytes), its cursor (0 to the text's length) and its
+// Edits one input line: its text (0 to 255 bytes), its cursor (0 to the text's length) and its
 // insert flag. The text starts empty in overwrite mode at the screen position where the prompt
 // ended.
 class LineEditor {

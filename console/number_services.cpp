@@ -1,4 +1,5 @@
-// Number conversions and hexadecimal digits.
+// Number conversions, rounded to the nearest with ties to even whatever mode the process is
+// in, and hexadecimal digits.
 #include "console/number_services.h"
 
 #include <cmath>

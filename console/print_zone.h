@@ -1,5 +1,8 @@
-// The print zones: a text item ended by a comma goes on at the start of the next 14-column zone.
+// How a text item ends, and the print zones: an item ended by a comma goes on at the start of
+// the next 14-column zone.
 #pragma once
+
+enum class Ending { NextZone, SameLine, LineEnd };
 
 inline constexpr int kZoneWidth = 14;
 

@@ -1,4 +1,4 @@
-// The fatal run-time error.
+// The fatal run-time error, thrown as the termination with its number and call site.
 #include "console/run_error.h"
 
 #include "console/termination.h"

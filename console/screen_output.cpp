@@ -1,7 +1,6 @@
 // Screen output into the cell grid, and its redirected form on standard output.
 #include "console/screen_output.h"
 
-#include "console/print_zone.h"
 #include "console/run_error.h"
 #include "console/std_output.h"
 
@@ -142,12 +141,6 @@ void NewLine(Console& console) {
     } else {
         console.screen.ScrollUp(state.windowTop, state.windowBottom, state.attribute);
     }
-}
-
-void SyncCursor(Console& console) {
-    const auto& state = console.state;
-    int column = state.cursorColumn > state.columns ? state.columns : state.cursorColumn;
-    console.screen.SetCursor(state.cursorRow, column);
 }
 
 void Bell(Console& console) { WriteStandardOutput(console, "\a"); }

@@ -5,9 +5,8 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "console/print_zone.h"
 #include "console/text.h"
-
-enum class Ending { NextZone, SameLine, LineEnd };
 
 // Blanks the output window and the bottom row in the current attribute (or draws the soft-key
 // line there while it is shown) and puts the cursor at row 1, column 1.
@@ -33,9 +32,6 @@ void PutByte(Console& console, std::uint8_t byte);
 
 // Moves the cursor to column 1 of the next row, scrolling the output window at its bottom.
 void NewLine(Console& console);
-
-// Puts the screen's hidden cursor where the next output goes.
-void SyncCursor(Console& console);
 
 // Sounds the bell: the byte 07h to standard output, which on the console rings the display.
 void Bell(Console& console);

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "console/screen_output.h"
-
 namespace {
 
 void TeletypeLineFeed(Console& console) {

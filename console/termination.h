@@ -1,10 +1,9 @@
-// The three ends of the program and the termination sequence that completes each of them.
+// The three ends of the program: the value each throws, and the report line of an error.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "console/console.h"
 #include "console/error_number.h"
 #include "console/source_site.h"
 
@@ -34,8 +33,3 @@ std::string ErrorReport(ErrorNumber number, CallSite site);
 
 // The break during line input; the line editor has put the cursor after the typed text.
 [[noreturn]] void BreakStop();
-
-// Runs the termination sequence for an end: the report or "*Break*", the end-of-run hooks, the
-// exit key prompt on a console after an error or a break, the console put back. Gives the exit
-// status.
-int FinishProgram(Console& console, const Termination& end);

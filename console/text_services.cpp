@@ -1,4 +1,4 @@
-// The text services.
+// The text services, each new text made through one place that reports "Out of string space".
 #include "console/text_services.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// The owning file handle.
+// The owning file handle: moved, it leaves an empty handle behind; destroyed, it closes.
 #include "platform/file_handle.h"
 
 #include <utility>

@@ -84,9 +84,9 @@ public:
     // Passes everything written so far to stable storage.
     virtual FileResult Sync(int handle) = 0;
 
-    // Takes the advisory exclusive lock of the open file, waiting a few seconds at most while
-    // another holder has it (then LockViolation); it binds only programs that ask for it too, and
-    // ends when the file's last handle closes.
+    // Tries once to take the advisory exclusive lock of the open file: LockViolation while
+    // another holder has it. The lock binds only programs that ask for it too, and ends when the
+    // file's last handle closes.
     virtual FileResult Lock(int handle) = 0;
 
     // A second handle on the same open file: it shares the file position and the lock.

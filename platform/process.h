@@ -1,37 +1,48 @@
-// What the program needs of its process: the system's own break-key handling, a hold on the ends
-// that come from outside, and a pause.
+// What the program needs of its process: the break key taken from the system for the run and the
+// console handed back at its end, the interruptions from outside deferred, and a pause.
 #pragma once
 
 class Process {
 public:
     virtual ~Process() = default;
 
-    // Off for the run: the break key then reaches the program only as a key event.
-    virtual void SetSystemBreakHandling(bool on) = 0;
+    // From now on the break key reaches the program only as a key event.
+    virtual void TakeBreakKey() = 0;
 
-    // While held, the ends that come from outside the program (a request to terminate, a hangup,
-    // the break key) wait, and take effect once the last hold is released. Holds nest.
-    virtual void HoldEnds(bool hold) = 0;
+    // The end of the run: hands the whole console back as it was found (its modes, cursor and
+    // colours) and gives the break key back to the system, which from then on ends the process
+    // at the break key as it would without the program.
+    virtual void HandConsoleBack() = 0;
 
-    // The run's lasting work is done: from now on an end from outside, and one held until now,
-    // no longer makes the run look failed: the run goes on to its own end, which does not wait
-    // for the operator, or ends at once with status 0, the console put back.
-    virtual void SettleEnds() = 0;
+    // While deferred, the interruptions that come from outside the program (a request to
+    // terminate, a hangup, the break key's signal, a gone reader of standard output, the suspend
+    // key, a closing console window) wait, and take effect once the last deferral is released.
+    // Deferrals nest.
+    virtual void DeferInterruptions(bool defer) = 0;
+
+    // The run's lasting work is done: from now on an interruption that ends the run, and one
+    // deferred until now, no longer makes the run look failed: the run goes on to its own end,
+    // which does not wait for the operator, or ends at once with status 0, the console put back.
+    virtual void MarkWorkDone() = 0;
 
     virtual void Sleep(int milliseconds) = 0;
 };
 
-// A hold on the ends from outside for as long as its owner lives.
-class HeldEnds {
+// The interruptions from outside deferred for as long as its owner lives.
+class InterruptionsDeferred {
 public:
-    explicit HeldEnds(Process& process) : process_(&process) { process.HoldEnds(true); }
-    HeldEnds(HeldEnds&& other) noexcept : process_(other.process_) { other.process_ = nullptr; }
-    HeldEnds& operator=(HeldEnds&&) = delete;
-    HeldEnds(const HeldEnds&) = delete;
-    HeldEnds& operator=(const HeldEnds&) = delete;
-    ~HeldEnds() {
+    explicit InterruptionsDeferred(Process& process) : process_(&process) {
+        process.DeferInterruptions(true);
+    }
+    InterruptionsDeferred(InterruptionsDeferred&& other) noexcept : process_(other.process_) {
+        other.process_ = nullptr;
+    }
+    InterruptionsDeferred& operator=(InterruptionsDeferred&&) = delete;
+    InterruptionsDeferred(const InterruptionsDeferred&) = delete;
+    InterruptionsDeferred& operator=(const InterruptionsDeferred&) = delete;
+    ~InterruptionsDeferred() {
         if (process_ != nullptr) {
-            process_->HoldEnds(false);
+            process_->DeferInterruptions(false);
         }
     }
 

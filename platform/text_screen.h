@@ -21,7 +21,7 @@ class TextScreen {
 public:
     virtual ~TextScreen() = default;
 
-    // The size of the screen; rows() includes the bottom row outside the output window.
+    // The size of the screen; Rows() includes the bottom row outside the output window.
     virtual int Rows() const = 0;
     virtual int Columns() const = 0;
 

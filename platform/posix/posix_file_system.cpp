@@ -1,11 +1,11 @@
-// The file system on POSIX.
+// The file system on POSIX: each call made again when a signal interrupts it (close aside), its
+// errno turned into the cause.
 #include "platform/posix/posix_file_system.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,9 +31,7 @@ FileResult Retried(Call call) {
 
 }  // namespace
 
-PosixFileSystem::PosixFileSystem(int lockWaitMs) : lockWaitMs_(lockWaitMs) {
-    signal(SIGXFSZ, SIG_IGN);
-}
+PosixFileSystem::PosixFileSystem() { signal(SIGXFSZ, SIG_IGN); }
 
 FileResult PosixFileSystem::FullPath(const std::string& name, std::string& path) {
     if (!name.empty() && name.front() == '/') {
@@ -110,15 +108,7 @@ FileResult PosixFileSystem::Sync(int handle) {
 }
 
 FileResult PosixFileSystem::Lock(int handle) {
-    constexpr int kPauseMs = 10;
-    constexpr timespec kPause{0, static_cast<long>(kPauseMs) * 1'000'000};
-    for (int waited = 0;; waited += kPauseMs) {
-        FileResult locked = Retried([&] { return flock(handle, LOCK_EX | LOCK_NB); });
-        if (locked.error != FileError::LockViolation || waited >= lockWaitMs_) {
-            return locked;
-        }
-        nanosleep(&kPause, nullptr);
-    }
+    return Retried([&] { return flock(handle, LOCK_EX | LOCK_NB); });
 }
 
 FileResult PosixFileSystem::Duplicate(int handle) {

@@ -7,13 +7,8 @@
 class PosixFileSystem : public FileSystem {
 public:
     // Sets SIGXFSZ to be ignored for the whole process, so that a write beyond the file size
-    // limit comes back short (or with EFBIG) instead of killing the program. Lock waits up to
-    // lockWaitMs for another holder.
-    explicit PosixFileSystem(int lockWaitMs = kLockWaitMs);
-
-    // Another run holds the lock only while it appends, a matter of milliseconds; a holder that
-    // keeps it for seconds is another program, and the file counts as in use by it.
-    static constexpr int kLockWaitMs = 5000;
+    // limit comes back short (or with EFBIG) instead of killing the program.
+    PosixFileSystem();
 
     FileResult FullPath(const std::string& name, std::string& path) override;
     FileResult Open(const std::string& path, OpenMode mode) override;
@@ -30,7 +25,4 @@ public:
     FileResult Lock(int handle) override;
     FileResult Duplicate(int handle) override;
     FileResult Close(int handle) override;
-
-private:
-    int lockWaitMs_;
 };

@@ -18,6 +18,7 @@
 #include "platform/posix/raw_mode.h"
 #include "platform/posix/terminal_keyboard.h"
 #include "platform/posix/terminal_presenter.h"
+#include "platform/posix/write_all.h"
 #include "platform/system_platform.h"
 #include "platform/terminal/key_modes.h"
 #include "platform/terminal/presented_screen.h"
@@ -68,27 +69,25 @@ CellEncoder::Options ScreenOptions(const TerminalCharset& charset) {
     return options;
 }
 
-}  // namespace
-
-struct SystemPlatform::Parts {
-    Parts();
-    ~Parts();
+struct PosixParts : PlatformParts {
+    PosixParts();
+    ~PosixParts() override;
+    PosixParts(const PosixParts&) = delete;
+    PosixParts& operator=(const PosixParts&) = delete;
 
     int ttyFd = -1;  // /dev/tty, when the screen or the keyboard needs it
     std::unique_ptr<TerminalPresenter> presenter;  // none without a terminal to draw on
-    std::unique_ptr<PresentedScreen> screen;
-    std::unique_ptr<TerminalKeyboard> keyboard;
-    PosixStdStreams streams;
-    PosixFileSystem files;
-    PosixProcess process{streams};
+    PosixStdStreams posixStreams;
+    PosixFileSystem posixFiles;
+    PosixProcess posixProcess{posixStreams};
 };
 
-SystemPlatform::Parts::Parts() {
+PosixParts::PosixParts() : PlatformParts(posixStreams, posixFiles, posixProcess) {
     OpenMissingStandardFds();
     InstallTerminalSignals();
-    bool inputIsConsole = streams.InputIsConsole();
+    bool inputIsConsole = posixStreams.InputIsConsole();
     int screenFd = 1;
-    if (!streams.OutputIsConsole()) {
+    if (!posixStreams.OutputIsConsole()) {
         ttyFd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (!inputIsConsole && ttyFd >= 0 && tcgetpgrp(ttyFd) != getpgrp()) {
             // A scripted run in the background needs nothing of the terminal, and setting its
@@ -110,18 +109,19 @@ SystemPlatform::Parts::Parts() {
             SetKeyModes(*presenter, inputIsConsole);
         }
     }
-    screen = std::make_unique<PresentedScreen>(presenter.get());
+    auto presented = std::make_unique<PresentedScreen>(presenter.get());
     if (presenter) {
-        cursorStyleNamed = [terminal = presenter.get(), shown = screen.get()](int style) {
+        cursorStyleNamed = [terminal = presenter.get(), shown = presented.get()](int style) {
             terminal->SetOriginalCursorStyle(style, shown->Grid());
         };
     }
+    screen = std::move(presented);
     keyboard = std::make_unique<TerminalKeyboard>(keyFd, *screen, charset, KeyFamilyOf(Term()),
                                                   std::move(cursorStyleNamed));
 }
 
 // Whatever end the console did not complete, the terminal is handed back here.
-SystemPlatform::Parts::~Parts() {
+PosixParts::~PosixParts() {
     RestoreTerminal();
     keyboard.reset();
     screen.reset();
@@ -131,21 +131,14 @@ SystemPlatform::Parts::~Parts() {
     }
 }
 
-SystemPlatform::SystemPlatform() : parts_(new Parts) {}
-SystemPlatform::~SystemPlatform() { delete parts_; }
-TextScreen& SystemPlatform::Screen() { return *parts_->screen; }
-Keyboard& SystemPlatform::Keys() { return *parts_->keyboard; }
-StdStreams& SystemPlatform::Streams() { return parts_->streams; }
-FileSystem& SystemPlatform::Files() { return parts_->files; }
-Process& SystemPlatform::ThisProcess() { return parts_->process; }
+}  // namespace
 
-void WriteStartReport(std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        } else if (n < 0 && errno != EINTR) {
-            return;
-        }
-    }
+std::unique_ptr<PlatformParts> AssemblePlatform() { return std::make_unique<PosixParts>(); }
+
+void EndAtOnce(std::string_view report, int status) {
+    RestoreTerminal();
+    WriteAll(STDOUT_FILENO, report);
+    _exit(status);
 }
+
+void WriteStartReport(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); }

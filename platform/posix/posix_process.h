@@ -1,4 +1,4 @@
-// The process: the break key by SIGINT, the ending signals held, and a pause.
+// The process: the break key by SIGINT, the interrupting signals deferred, and a pause.
 #pragma once
 
 #include "platform/process.h"
@@ -6,19 +6,21 @@
 
 class PosixProcess : public Process {
 public:
-    // streams: standard output, handed on before a held signal ends the run.
+    // streams: standard output, handed on before a deferred signal ends the run.
     explicit PosixProcess(StdStreams& streams) : streams_(streams) {}
 
-    // Off: SIGINT becomes the break key; on: SIGINT gets back what it did at start.
-    void SetSystemBreakHandling(bool on) override;
+    // SIGINT becomes the break key.
+    void TakeBreakKey() override;
+    // The terminal is put back as it was found, and SIGINT gets back what it did at start.
+    void HandConsoleBack() override;
 
-    // Blocks SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE and SIGTSTP while held. At the release, when
-    // one of them that ends the run is waiting, standard output is handed on first.
-    void HoldEnds(bool hold) override;
+    // Blocks SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE and SIGTSTP while deferred. At the release,
+    // when one of them that ends the run is waiting, standard output is handed on first.
+    void DeferInterruptions(bool defer) override;
 
-    // The ends from outside stay held to the process's end, which then has status 0; a gone reader
-    // of standard output fails the write instead of ending the run.
-    void SettleEnds() override;
+    // The signals that end the run from outside stay blocked to the process's end, which then has
+    // status 0; a gone reader of standard output fails the write instead of ending the run.
+    void MarkWorkDone() override;
 
     // Sleeps in the kernel, through signals.
     void Sleep(int milliseconds) override;

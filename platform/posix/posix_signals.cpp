@@ -12,7 +12,8 @@
 #include <cstring>
 #include <exception>
 
-#include "platform/posix/memory_reserve.h"
+#include "platform/memory_reserve.h"
+#include "platform/posix/write_all.h"
 
 namespace {
 
@@ -48,8 +49,8 @@ struct SignalState {
     struct sigaction originalInt {};
     bool breakCaught = false;
 
-    int holds = 0;
-    sigset_t maskBeforeHold{};
+    int deferrals = 0;
+    sigset_t maskBeforeDeferral{};
 
     sigset_t ending{};  // every signal that ends the process, SIGINT and SIGTSTP with them
     bool stopIgnoredAtStart = false;
@@ -65,12 +66,12 @@ SignalState state;
 constexpr int kNotEnding[] = {SIGKILL, SIGSTOP, SIGINT,  SIGTSTP, SIGCONT,
                               SIGCHLD, SIGTTIN, SIGTTOU, SIGURG,  SIGWINCH};
 
-// The program's own faults: they come again from the same instruction, a hold cannot defer
+// The program's own faults: they come again from the same instruction, a deferral cannot hold
 // them, and they end the run by their signal even once its work is done.
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
 
-// The ends from outside, the break key's signal and the stop: a hold defers them.
-constexpr int kHeldSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTSTP};
+// The interruptions from outside: the ends, the break key's signal and the stop.
+constexpr int kDeferredSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTSTP};
 
 template <std::size_t N>
 bool IsOneOf(int signalNumber, const int (&signals)[N]) {
@@ -88,20 +89,9 @@ void Wake() {
 
 bool InForeground(int fd) { return tcgetpgrp(fd) == getpgrp(); }
 
-// False when the terminal takes no more.
+// False when the terminal takes no more: after a hangup it answers EIO, and nothing more is done.
 bool WriteBuffer(const RestoreBuffer& buffer) {
-    std::size_t done = 0;
-    while (done < buffer.length) {
-        ssize_t n = write(state.outputFd, buffer.bytes + done, buffer.length - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;  // after a hangup the terminal answers EIO: nothing more to do
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return WriteAllFromHandler(state.outputFd, buffer.bytes, buffer.length);
 }
 
 // once: the end uses the bytes up; a stop leaves them for the end.
@@ -148,7 +138,7 @@ void SetRunModes() {
     }
 }
 
-// Once the run's work is done, an end from outside completes it with status 0.
+// Once the run's work is done, a signal that ends it from outside completes it with status 0.
 void EndBySignal(int signalNumber) {
     int savedErrno = errno;
     RestoreTerminal();
@@ -303,15 +293,16 @@ void SettleEndingSignals() {
     // A gone reader of standard output now only fails the write; one that went away during the
     // append is forgotten.
     signal(SIGPIPE, SIG_IGN);
-    // The ends from outside, held or not, wait for the run's own end, which comes without a wait
-    // for the operator: "Done" goes out, the terminal is put back, and the status is 0. A stop
-    // held meanwhile still stops the run once the append's hold is let go.
+    // The signals that end the run from outside, deferred or not, wait for the run's own end,
+    // which comes without a wait for the operator: "Done" goes out, the terminal is put back, and
+    // the status is 0. A stop deferred meanwhile still stops the run once the append's deferral
+    // is let go.
     sigset_t ends;
     sigemptyset(&ends);
-    for (int signalNumber : kHeldSignals) {
+    for (int signalNumber : kDeferredSignals) {
         if (signalNumber != SIGTSTP) {
             sigaddset(&ends, signalNumber);
-            sigaddset(&state.maskBeforeHold, signalNumber);
+            sigaddset(&state.maskBeforeDeferral, signalNumber);
         }
     }
     sigprocmask(SIG_BLOCK, &ends, nullptr);
@@ -335,27 +326,27 @@ void CatchBreakSignal(bool on) {
     }
 }
 
-void HoldEndingSignals(bool hold) {
-    if (hold) {
-        if (state.holds++ == 0) {
-            sigset_t held;
-            sigemptyset(&held);
-            for (int signalNumber : kHeldSignals) {
-                sigaddset(&held, signalNumber);
+void DeferInterruptingSignals(bool defer) {
+    if (defer) {
+        if (state.deferrals++ == 0) {
+            sigset_t deferred;
+            sigemptyset(&deferred);
+            for (int signalNumber : kDeferredSignals) {
+                sigaddset(&deferred, signalNumber);
             }
-            sigprocmask(SIG_BLOCK, &held, &state.maskBeforeHold);
+            sigprocmask(SIG_BLOCK, &deferred, &state.maskBeforeDeferral);
         }
-    } else if (state.holds > 0 && --state.holds == 0) {
-        sigprocmask(SIG_SETMASK, &state.maskBeforeHold, nullptr);
+    } else if (state.deferrals > 0 && --state.deferrals == 0) {
+        sigprocmask(SIG_SETMASK, &state.maskBeforeDeferral, nullptr);
     }
 }
 
-bool EndingSignalHeld() {
+bool EndingSignalDeferred() {
     sigset_t pending;
-    if (state.holds == 0 || sigpending(&pending) != 0) {
+    if (state.deferrals == 0 || sigpending(&pending) != 0) {
         return false;
     }
-    for (int signalNumber : kHeldSignals) {
+    for (int signalNumber : kDeferredSignals) {
         // The break key does not end the run here: it is taken as a key later; a stop stops it.
         if (signalNumber != SIGINT && signalNumber != SIGTSTP &&
             sigismember(&pending, signalNumber) == 1) {

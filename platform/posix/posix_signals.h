@@ -22,21 +22,21 @@ void StopRun();
 // Whether the program was continued after a stop since the last call.
 bool TakeContinueSignal();
 
-// The run's work is done: the ends from outside (SIGTERM, SIGHUP, SIGINT, SIGQUIT) stay held, or
-// are held from now on, until the process exits; SIGPIPE is ignored; every other ending signal
-// but a fault puts the terminal back and ends the process with status 0.
+// The run's work is done: the signals that end the run from outside (SIGTERM, SIGHUP, SIGINT,
+// SIGQUIT) stay blocked, or are blocked from now on, until the process exits; SIGPIPE is ignored;
+// every other ending signal but a fault puts the terminal back and ends the process with status 0.
 void SettleEndingSignals();
 
 // Catches SIGINT as the break key (on), or gives SIGINT its disposition from start back (off).
 void CatchBreakSignal(bool on);
 
 // Blocks the signals that end the program from outside or stand for the break key (SIGTERM,
-// SIGHUP, SIGINT, SIGQUIT, SIGPIPE), and the stop (SIGTSTP), while held; they are delivered when
-// the last hold is released. Holds nest.
-void HoldEndingSignals(bool hold);
+// SIGHUP, SIGINT, SIGQUIT, SIGPIPE), and the stop (SIGTSTP), while deferred; they are delivered
+// when the last deferral is released. Deferrals nest.
+void DeferInterruptingSignals(bool defer);
 
-// Whether, while they are held, a signal that ends the run is waiting to be let through.
-bool EndingSignalHeld();
+// Whether, while they are deferred, a signal that ends the run is waiting to be let through.
+bool EndingSignalDeferred();
 
 // The read end of the self-pipe: readable when a signal wants the key wait's attention.
 int SignalWakeFd();

@@ -1,4 +1,5 @@
-// Standard input and output.
+// Standard input read a byte at a time and standard output kept until flushed, on file
+// descriptors that another program may have left non-blocking.
 #include "platform/posix/posix_std_streams.h"
 
 #include <errno.h>
@@ -7,11 +8,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/posix/write_all.h"
+
 namespace {
 
-// fd 0 and 1 may have been left non-blocking by another program: then wait for them.
-void AwaitReady(int fd, short events) {
-    pollfd ready{fd, events, 0};
+// fd 0 may have been left non-blocking by another program: then wait for it.
+void AwaitInput() {
+    pollfd ready{0, POLLIN, 0};
     poll(&ready, 1, -1);
 }
 
@@ -57,26 +60,15 @@ int PosixStdStreams::ReadInputByte() {
             continue;
         }
         if (n < 0 && errno == EAGAIN) {
-            AwaitReady(0, POLLIN);
+            AwaitInput();
             continue;
         }
         return -1;
     }
 }
 
+// A gone reader ends the program by SIGPIPE; other errors lose the bytes.
 void PosixStdStreams::FlushOutput() {
-    std::string_view bytes = output_;
-    while (!bytes.empty()) {
-        ssize_t n = write(1, bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && errno == EAGAIN) {
-            AwaitReady(1, POLLOUT);
-        } else {
-            break;  // a gone reader ends the program by SIGPIPE; other errors lose the bytes
-        }
-    }
+    WriteAll(1, output_);
     output_.clear();
 }

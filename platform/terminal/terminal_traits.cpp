@@ -1,4 +1,4 @@
-// Terminal traits by name.
+// Terminal traits by name: a name matches itself and its variants after a '-'.
 #include "platform/terminal/terminal_traits.h"
 
 bool ErasesInBackgroundColour(std::string_view term) {

@@ -7,7 +7,7 @@
 #include <deque>
 
 #include "platform/keyboard.h"
-#include "platform/windows/console_keys.h"
+#include "platform/terminal/console_keys.h"
 #include "platform/windows/console_presenter.h"
 
 class ConsoleKeyboard : public Keyboard {

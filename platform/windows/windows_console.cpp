@@ -24,26 +24,27 @@ std::atomic<int> ctrlC{0};
 std::atomic<bool> ctrlBreak{false};
 HANDLE breakEvent = nullptr;
 
-SRWLOCK holdLock = SRWLOCK_INIT;
-CONDITION_VARIABLE holdsReleased = CONDITION_VARIABLE_INIT;
-int holds = 0;
+SRWLOCK deferralLock = SRWLOCK_INIT;
+CONDITION_VARIABLE deferralsReleased = CONDITION_VARIABLE_INIT;
+int deferrals = 0;
 bool ending = false;
 std::atomic<bool> settled{false};
 
 }  // namespace
 
 void EndAsHangUp() {
-    AcquireSRWLockExclusive(&holdLock);
+    AcquireSRWLockExclusive(&deferralLock);
     ending = true;
     ULONGLONG deadline = GetTickCount64() + kCloseWaitMs;
-    while (holds > 0) {
+    while (deferrals > 0) {
         ULONGLONG now = GetTickCount64();
         if (now >= deadline) {
             break;
         }
-        SleepConditionVariableSRW(&holdsReleased, &holdLock, static_cast<DWORD>(deadline - now), 0);
+        SleepConditionVariableSRW(&deferralsReleased, &deferralLock,
+                                  static_cast<DWORD>(deadline - now), 0);
     }
-    ReleaseSRWLockExclusive(&holdLock);
+    ReleaseSRWLockExclusive(&deferralLock);
     RestoreConsole();
     // Nothing else of the process runs on: the file is whole, and the main thread's own end
     // would race this one.
@@ -108,21 +109,21 @@ int TakeCtrlC() { return ctrlC.exchange(0); }
 
 bool TakeCtrlBreak() { return ctrlBreak.exchange(false); }
 
-void HoldConsoleEnds(bool hold) {
-    AcquireSRWLockExclusive(&holdLock);
-    if (hold) {
+void DeferConsoleClose(bool defer) {
+    AcquireSRWLockExclusive(&deferralLock);
+    if (defer) {
         // A closing window is ending the run already: nothing more may start.
         while (ending) {
-            SleepConditionVariableSRW(&holdsReleased, &holdLock, INFINITE, 0);
+            SleepConditionVariableSRW(&deferralsReleased, &deferralLock, INFINITE, 0);
         }
-        ++holds;
-    } else if (holds > 0 && --holds == 0) {
-        WakeAllConditionVariable(&holdsReleased);
+        ++deferrals;
+    } else if (deferrals > 0 && --deferrals == 0) {
+        WakeAllConditionVariable(&deferralsReleased);
     }
-    ReleaseSRWLockExclusive(&holdLock);
+    ReleaseSRWLockExclusive(&deferralLock);
 }
 
-void SettleConsoleEnds() { settled.store(true); }
+void MarkConsoleWorkDone() { settled.store(true); }
 
 void RestoreConsole() {
     if (restored.exchange(true)) {

@@ -1,12 +1,12 @@
 // The process-wide part of the Windows console layer, which the console's control handler must
 // reach from its own thread: Ctrl-C and Ctrl-Break as flags with an event that wakes the key
-// wait, the holds on the ends from outside, and the console put back on every end.
+// wait, a closing window deferred, and the console put back on every end.
 #pragma once
 
 #include <windows.h>
 
 // Installs, once, the control handler: Ctrl-C and Ctrl-Break become keys; a closing console
-// window, a logoff or a shutdown waits for the holds to be released, puts the console back and
+// window, a logoff or a shutdown waits for the deferrals to be released, puts the console back and
 // ends the process as a hang-up does.
 void InstallConsoleHandler();
 
@@ -21,16 +21,16 @@ int TakeCtrlC();
 // Whether a Ctrl-Break came since the last call.
 bool TakeCtrlBreak();
 
-// While held, a closing window waits; holds nest.
-void HoldConsoleEnds(bool hold);
+// While deferred, a closing window waits; deferrals nest.
+void DeferConsoleClose(bool defer);
 
 // The exit status of a run that its console ended: the system's own for a console closed.
 inline constexpr UINT kConsoleClosedStatus = 0xC000013AU;
 
 // The run's record is whole: a console that goes away from now on ends the run with status 0.
-void SettleConsoleEnds();
+void MarkConsoleWorkDone();
 
-// Waits for the holds to be released, puts the console back and ends the process with
+// Waits for the deferrals to be released, puts the console back and ends the process with
 // kConsoleClosedStatus, or 0 once settled: the end of a run whose console went away.
 [[noreturn]] void EndAsHangUp();
 

@@ -1,4 +1,5 @@
-// The file system on Windows.
+// The file system on Windows: files opened with full sharing, handles passed as ints, and the
+// system's error codes turned into the causes.
 #include "platform/windows/windows_file_system.h"
 
 #include <windows.h>
@@ -40,8 +41,6 @@ OVERLAPPED LockRegion() {
 }
 
 }  // namespace
-
-WindowsFileSystem::WindowsFileSystem(int lockWaitMs) : lockWaitMs_(lockWaitMs) {}
 
 FileResult WindowsFileSystem::FullPath(const std::string& name, std::string& path) {
     // Only whether the current directory can be found out matters: the name is opened relative
@@ -151,17 +150,9 @@ FileResult WindowsFileSystem::Truncate(int handle, std::int64_t size) {
 FileResult WindowsFileSystem::Sync(int handle) { return Done(FlushFileBuffers(ToHandle(handle))); }
 
 FileResult WindowsFileSystem::Lock(int handle) {
-    constexpr int kPauseMs = 10;
-    for (int waited = 0;; waited += kPauseMs) {
-        OVERLAPPED region = LockRegion();
-        BOOL ok = LockFileEx(ToHandle(handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY,
-                             0, 1, 0, &region);
-        FileResult locked = Done(ok);
-        if (locked.error != FileError::LockViolation || waited >= lockWaitMs_) {
-            return locked;
-        }
-        Sleep(kPauseMs);
-    }
+    OVERLAPPED region = LockRegion();
+    return Done(LockFileEx(ToHandle(handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                           1, 0, &region));
 }
 
 FileResult WindowsFileSystem::Duplicate(int handle) {

@@ -10,13 +10,6 @@
 
 class WindowsFileSystem : public FileSystem {
 public:
-    // Lock waits up to lockWaitMs for another holder.
-    explicit WindowsFileSystem(int lockWaitMs = kLockWaitMs);
-
-    // Another run holds the lock only while it appends, a matter of milliseconds; a holder that
-    // keeps it for seconds is another program, and the file counts as in use by it.
-    static constexpr int kLockWaitMs = 5000;
-
     // The byte that the lock covers: far beyond the end of any real file, so that the lock,
     // which Windows enforces, never stops another program reading or writing the file itself.
     static constexpr std::int64_t kLockOffset = 0x7FFF'FFFF'FFFF'FFFE;
@@ -37,7 +30,4 @@ public:
     FileResult Lock(int handle) override;
     FileResult Duplicate(int handle) override;
     FileResult Close(int handle) override;
-
-private:
-    int lockWaitMs_;
 };

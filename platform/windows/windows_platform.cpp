@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "platform/system_platform.h"
 #include "platform/terminal/presented_screen.h"
@@ -54,30 +55,28 @@ ConsolePresenter::Start ScreenStart(HANDLE output) {
     return start;
 }
 
-}  // namespace
-
-struct SystemPlatform::Parts {
-    Parts();
-    ~Parts();
+struct WindowsParts : PlatformParts {
+    WindowsParts();
+    ~WindowsParts() override;
+    WindowsParts(const WindowsParts&) = delete;
+    WindowsParts& operator=(const WindowsParts&) = delete;
 
     HANDLE openedInput = INVALID_HANDLE_VALUE;   // CONIN$, when opened here
     HANDLE openedOutput = INVALID_HANDLE_VALUE;  // CONOUT$, when opened here
-    WindowsStdStreams streams;
     std::unique_ptr<ConsolePresenter> presenter;  // none without a console
-    std::unique_ptr<PresentedScreen> screen;
-    std::unique_ptr<ConsoleKeyboard> keyboard;
-    WindowsFileSystem files;
-    WindowsProcess process;
+    WindowsStdStreams windowsStreams;
+    WindowsFileSystem windowsFiles;
+    WindowsProcess windowsProcess;
 };
 
-SystemPlatform::Parts::Parts() {
+WindowsParts::WindowsParts() : PlatformParts(windowsStreams, windowsFiles, windowsProcess) {
     InstallConsoleHandler();
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    if (!streams.InputIsConsole()) {
+    if (!windowsStreams.InputIsConsole()) {
         input = openedInput = OpenConsole(L"CONIN$");
     }
     HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (!streams.OutputIsConsole()) {
+    if (!windowsStreams.OutputIsConsole()) {
         output = openedOutput = OpenConsole(L"CONOUT$");
     }
     if (input != INVALID_HANDLE_VALUE) {
@@ -86,8 +85,10 @@ SystemPlatform::Parts::Parts() {
     if (output != INVALID_HANDLE_VALUE) {
         ConsolePresenter::Start start = ScreenStart(output);
         presenter = std::make_unique<ConsolePresenter>(output, start);
-        screen = std::make_unique<PresentedScreen>(presenter.get(), start.rows, start.columns);
-        screen->SetCursor(start.cursorRow, start.cursorColumn);
+        auto presented =
+            std::make_unique<PresentedScreen>(presenter.get(), start.rows, start.columns);
+        presented->SetCursor(start.cursorRow, start.cursorColumn);
+        screen = std::move(presented);
     } else {
         screen = std::make_unique<PresentedScreen>(nullptr);
     }
@@ -95,7 +96,7 @@ SystemPlatform::Parts::Parts() {
 }
 
 // Whatever end the console did not complete, the console is handed back here.
-SystemPlatform::Parts::~Parts() {
+WindowsParts::~WindowsParts() {
     RestoreConsole();
     keyboard.reset();
     screen.reset();
@@ -107,10 +108,24 @@ SystemPlatform::Parts::~Parts() {
     }
 }
 
-SystemPlatform::SystemPlatform() : parts_(new Parts) {}
-SystemPlatform::~SystemPlatform() { delete parts_; }
-TextScreen& SystemPlatform::Screen() { return *parts_->screen; }
-Keyboard& SystemPlatform::Keys() { return *parts_->keyboard; }
-StdStreams& SystemPlatform::Streams() { return parts_->streams; }
-FileSystem& SystemPlatform::Files() { return parts_->files; }
-Process& SystemPlatform::ThisProcess() { return parts_->process; }
+}  // namespace
+
+std::unique_ptr<PlatformParts> AssemblePlatform() { return std::make_unique<WindowsParts>(); }
+
+void EndAtOnce(std::string_view report, int status) {
+    RestoreConsole();
+    WriteStartReport(report);
+    ExitProcess(static_cast<UINT>(status));
+}
+
+void WriteStartReport(std::string_view bytes) {
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    while (!bytes.empty() && output != nullptr && output != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        if (!WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+            written == 0) {
+            return;
+        }
+        bytes.remove_prefix(written);
+    }
+}

@@ -1,21 +1,17 @@
-// The process.
+// The process on Windows: each operation handed to the console layer, and a sleep.
 #include "platform/windows/windows_process.h"
 
 #include <windows.h>
 
 #include "platform/windows/windows_console.h"
 
-void WindowsProcess::SetSystemBreakHandling(bool on) {
-    if (on) {
-        RestoreConsole();
-    } else {
-        InstallConsoleHandler();
-    }
-}
+void WindowsProcess::TakeBreakKey() { InstallConsoleHandler(); }
 
-void WindowsProcess::HoldEnds(bool hold) { HoldConsoleEnds(hold); }
+void WindowsProcess::HandConsoleBack() { RestoreConsole(); }
 
-void WindowsProcess::SettleEnds() { SettleConsoleEnds(); }
+void WindowsProcess::DeferInterruptions(bool defer) { DeferConsoleClose(defer); }
+
+void WindowsProcess::MarkWorkDone() { MarkConsoleWorkDone(); }
 
 void WindowsProcess::Sleep(int milliseconds) {
     ::Sleep(static_cast<DWORD>(milliseconds < 0 ? 0 : milliseconds));

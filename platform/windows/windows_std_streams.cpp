@@ -1,4 +1,5 @@
-// Standard input and output.
+// Standard input read a byte at a time and standard output written at once, through the
+// process's standard handles; a missing handle reads as the end and takes no bytes.
 #include "platform/windows/windows_std_streams.h"
 
 bool IsConsoleHandle(HANDLE handle) {

@@ -75,9 +75,9 @@ TEST(OpenForAppend, LineLandsAtTheAppendPoint) {
         EXPECT_EQ(terminal->files.Contents(kPath), c.after);
         EXPECT_EQ(terminal->files.OpenHandles(), 0);
         EXPECT_EQ(terminal->files.syncs, 1);
-        // Every file call of the append is made while the ends from outside wait.
-        EXPECT_EQ(terminal->files.unheldCalls, 0);
-        EXPECT_EQ(terminal->process.endsHeld, 0);
+        // Every file call of the append is made while the interruptions from outside wait.
+        EXPECT_EQ(terminal->files.undeferredCalls, 0);
+        EXPECT_EQ(terminal->process.deferrals, 0);
     }
 }
 
@@ -145,7 +145,7 @@ TEST(PrintToChannel, LineEndReturnsOutputToTheScreen) {
     EXPECT_EQ(terminal->streams.output, "shown\r\n");
 }
 
-TEST(RegisterChannelHooks, OpenChannelIsClosedAtTheEndOfTheRun) {
+TEST(CloseEveryChannel, OpenChannelIsClosedAtTheEndOfTheRun) {
     auto terminal = Redirected("Ann\r\n\x1A");
     int status = terminal->Run([](Console& console) {
         OpenForAppend(console, "POINTS.CTL", 1);
@@ -276,7 +276,32 @@ TEST(OpenForAppend, FaultsLeaveTheFileAsItWas) {
                   0u);
         EXPECT_EQ(terminal->files.Contents(kPath), c.before);
         EXPECT_EQ(terminal->files.OpenHandles(), 0);
-        EXPECT_EQ(terminal->process.endsHeld, 0);
+        EXPECT_EQ(terminal->process.deferrals, 0);
+    }
+}
+
+// Another holder of the lock is waited for: the line goes in once it lets go within 5 s; a holder
+// that keeps it longer is another program, and the file is reported in use.
+TEST(OpenForAppend, WaitsUpToFiveSecondsForTheLock) {
+    const std::string old = "Ann,C:\\A.HLO\r\n";
+    {
+        auto terminal = Redirected(old);
+        for (int tries = 0; tries < 30; ++tries) {
+            terminal->files.faults.push_back({Call::Lock, FileError::LockViolation, tries});
+        }
+        EXPECT_EQ(Append(*terminal, kLine), 0);
+        EXPECT_EQ(terminal->files.Contents(kPath), old + kLine + "\r\n");
+        EXPECT_GT(terminal->process.slept, 0);
+        EXPECT_LT(terminal->process.slept, 5000);
+    }
+    {
+        auto terminal = Redirected(old);
+        terminal->files.lockedElsewhere.insert(kPath);
+        EXPECT_EQ(Append(*terminal, kLine), 70);
+        EXPECT_EQ(terminal->streams.output.rfind("\r\nPermission denied in module POINTS", 0), 0u);
+        EXPECT_EQ(terminal->files.Contents(kPath), old);
+        EXPECT_EQ(terminal->process.slept, 5000);
+        EXPECT_EQ(terminal->files.undeferredCalls, 0);
     }
 }
 
@@ -401,16 +426,16 @@ TEST(CloseChannel, FailedWriteIsReportedAtTheClose) {
         ErrorReport(ErrorNumber::DiskFull, CallSiteOf(SourceSite{before.file, before.line + 1})));
 }
 
-// Only a whole line settles the run's ends, and while the append still holds them, so that a
-// signal that came meanwhile cannot end the run as a failure.
-TEST(CloseChannel, WholeOutputSettlesTheEndsBeforeTheHoldIsLetGo) {
+// Only a whole line marks the run's work done, and while the append still defers the
+// interruptions, so that a signal that came meanwhile cannot end the run as a failure.
+TEST(CloseChannel, WholeOutputMarksTheWorkDoneBeforeTheDeferralIsLetGo) {
     auto terminal = Redirected("Ann\r\n");
     EXPECT_EQ(Append(*terminal, kLine), 0);
-    EXPECT_EQ(terminal->process.settledWhileHeld, 1);
+    EXPECT_EQ(terminal->process.deferralsAtWorkDone, 1);
     auto failed = Redirected("Ann\r\n");
     failed->files.faults.push_back({Call::Sync, FileError::DeviceIo});
     EXPECT_EQ(Append(*failed, kLine), 57);
-    EXPECT_EQ(failed->process.settledWhileHeld, -1);
+    EXPECT_EQ(failed->process.deferralsAtWorkDone, -1);
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
+#include <string>
 
+#include "console/file_channel.h"
 #include "console/run_error.h"
 #include "console/screen_output.h"
 #include "fakes/fake_terminal.h"
@@ -132,29 +135,32 @@ TEST(EndProgram, EndsWithStatusZeroAndNoPrompt) {
     EXPECT_EQ(terminal.keyboard.discards, 0);
 }
 
-TEST(TerminationSequence, RunsHooksBeforeExitKeyWaitThenPutsConsoleBack) {
+TEST(TerminationSequence, ClosesChannelsBeforeExitKeyWaitThenHandsConsoleBack) {
     FakeTerminal terminal;
-    bool hookRan = false;
-    bool hookRanBeforeKeyWait = false;
+    std::optional<std::string> fileAtKeyWait;
     terminal.keyboard.onEmpty = [&](FakeKeyboard& keyboard) {
-        hookRanBeforeKeyWait = hookRan;
+        fileAtKeyWait = terminal.files.Contents("/bbs/POINTS.CTL");
         keyboard.Type("x");
     };
     int status = terminal.Run([&](Console& console) {
-        EXPECT_FALSE(terminal.process.systemBreakHandling);
+        EXPECT_TRUE(terminal.process.breakKeyTaken);
         EXPECT_FALSE(terminal.screen.Grid().CursorVisible());
-        console.endOfRunHooks.push_back([&](Console&) { hookRan = true; });
+        OpenForAppend(console, "POINTS.CTL", 1);
+        SelectChannel(console, 1);
+        PrintText(console, "Joe", Ending::SameLine);
         ToggleSoftKeyLine(console);
         terminal.screen.SetCursorShape(CursorShape::HalfBlock);
         RunError(ErrorNumber::Overflow);
     });
     EXPECT_EQ(status, 6);
-    EXPECT_TRUE(hookRanBeforeKeyWait);
+    EXPECT_EQ(fileAtKeyWait, "Joe");
+    EXPECT_EQ(terminal.files.OpenHandles(), 0);
     EXPECT_FALSE(terminal.console.state.softKeyLineShown);
     EXPECT_EQ(RowText(terminal.screen, 25), "");
     EXPECT_EQ(terminal.screen.Grid().Shape(), CursorShape::Original);
     EXPECT_TRUE(terminal.screen.Grid().CursorVisible());
-    EXPECT_TRUE(terminal.process.systemBreakHandling);
+    EXPECT_TRUE(terminal.process.consoleHandedBack);
+    EXPECT_FALSE(terminal.process.breakKeyTaken);
     EXPECT_GT(terminal.presenter.presents, 0);
 }
 

@@ -1,4 +1,5 @@
-// The in-memory file system for tests.
+// The in-memory file system for tests: the ordered faults found by counting the calls of each
+// kind, and the calls made while the interruptions from outside were not deferred counted.
 #include "fakes/fake_file_system.h"
 
 #include <algorithm>
@@ -6,8 +7,8 @@
 FakeFileSystem::FakeFileSystem() { directories.insert(currentDirectory); }
 
 FileError FakeFileSystem::Injected(Call call) {
-    if (endsHeld != nullptr && *endsHeld == 0) {
-        ++unheldCalls;
+    if (deferrals != nullptr && *deferrals == 0) {
+        ++undeferredCalls;
     }
     int count = calls_[call]++;
     for (const auto& fault : faults) {
@@ -29,8 +30,8 @@ bool FakeFileSystem::ParentExists(const std::string& path) const {
 }
 
 FileResult FakeFileSystem::FullPath(const std::string& name, std::string& path) {
-    if (endsHeld != nullptr && *endsHeld == 0) {
-        ++unheldCalls;
+    if (deferrals != nullptr && *deferrals == 0) {
+        ++undeferredCalls;
     }
     if (currentDirectoryError != FileError::None) {
         return FileResult{0, currentDirectoryError};
@@ -185,7 +186,6 @@ FileResult FakeFileSystem::Lock(int handle) {
     if (FileError error = Injected(Call::Lock); error != FileError::None) {
         return FileResult{0, error};
     }
-    // A single thread cannot wait for another holder: the fake reports the conflict instead.
     if (lockedElsewhere.count(open->path) != 0) {
         return FileResult{0, FileError::LockViolation};
     }

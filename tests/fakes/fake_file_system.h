@@ -71,10 +71,10 @@ public:
     std::vector<Fault> faults;
     std::vector<std::size_t> writeSizes;  // the size of every successful write, in order
     int syncs = 0;
-    // When set: the count of the ends from outside held at the moment; calls made while it is 0
-    // are counted in unheldCalls.
-    const int* endsHeld = nullptr;
-    int unheldCalls = 0;
+    // When set: the count of the process's deferrals of the interruptions from outside at the
+    // moment; calls made while it is 0 are counted in undeferredCalls.
+    const int* deferrals = nullptr;
+    int undeferredCalls = 0;
 
 private:
     struct File {

@@ -4,6 +4,8 @@
 #include <map>
 #include <stdexcept>
 
+#include "console/termination_sequence.h"
+
 std::string RowText(const TextScreen& screen, int row) {
     std::string text;
     for (int column = 1; column <= screen.Columns(); ++column) {
@@ -125,7 +127,7 @@ int FakeStreams::ReadInputByte() {
 }
 
 FakeTerminal::FakeTerminal() : console(screen, keyboard, streams, files, process) {
-    files.endsHeld = &process.endsHeld;
+    files.deferrals = &process.deferrals;
 }
 
 void FakeTerminal::RedirectInput(const std::string& bytes) {

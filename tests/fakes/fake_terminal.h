@@ -69,14 +69,19 @@ public:
 
 class FakeProcess : public Process {
 public:
-    void SetSystemBreakHandling(bool on) override { systemBreakHandling = on; }
-    void HoldEnds(bool hold) override { endsHeld += hold ? 1 : -1; }
-    void SettleEnds() override { settledWhileHeld = endsHeld; }
+    void TakeBreakKey() override { breakKeyTaken = true; }
+    void HandConsoleBack() override {
+        breakKeyTaken = false;
+        consoleHandedBack = true;
+    }
+    void DeferInterruptions(bool defer) override { deferrals += defer ? 1 : -1; }
+    void MarkWorkDone() override { deferralsAtWorkDone = deferrals; }
     void Sleep(int milliseconds) override { slept += milliseconds; }
 
-    bool systemBreakHandling = true;
-    int endsHeld = 0;           // the holds taken and not yet released
-    int settledWhileHeld = -1;  // the holds at SettleEnds; -1 before it
+    bool breakKeyTaken = false;
+    bool consoleHandedBack = false;
+    int deferrals = 0;             // the deferrals taken and not yet released
+    int deferralsAtWorkDone = -1;  // the deferrals at MarkWorkDone; -1 before it
     int slept = 0;
 };
 

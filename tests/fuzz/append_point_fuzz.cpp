@@ -87,9 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(end.kind == Termination::Kind::Error, "a file failure is a run-time error");
         failed = true;
     }
-    for (const auto& hook : console.endOfRunHooks) {
-        hook(console);
-    }
+    CloseEveryChannel(console);
     Check(files.OpenHandles() == 0, "no handle stays open");
 
     std::optional<std::string> now = files.Contents(kPath);

@@ -1,45 +1,60 @@
-// The Windows errors that no test on this machine can bring about, as the causes the append
-// channel turns into its error numbers.
+// The Windows errors that no test on this machine can bring about, as the operator sees them: the
+// message that reports each.
 #include "platform/windows/windows_error.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string_view>
+
+#include "console/channel_errors.h"
+
 namespace {
 
-TEST(FileErrorFromWindowsError, GivesEachCodeItsCause) {
+TEST(FileErrorFromWindowsError, EachCodeIsReportedWithTheMessageOfItsCause) {
     struct Case {
         DWORD error;
-        FileError expected;
+        std::string_view message;
     };
     constexpr Case kCases[] = {
-        {ERROR_FILE_NOT_FOUND, FileError::NotFound},
-        {ERROR_PATH_NOT_FOUND, FileError::PathNotFound},
-        {ERROR_BAD_NETPATH, FileError::PathNotFound},
-        {ERROR_DISK_FULL, FileError::DiskFull},
-        {ERROR_HANDLE_DISK_FULL, FileError::DiskFull},
-        {ERROR_NOT_ENOUGH_QUOTA, FileError::DiskFull},
-        {ERROR_CANNOT_MAKE, FileError::DirectoryFull},
-        {ERROR_WRITE_PROTECT, FileError::WriteProtected},
-        {ERROR_BAD_UNIT, FileError::DeviceUnavailable},
-        {ERROR_NOT_READY, FileError::NotReady},
-        {ERROR_NO_MEDIA_IN_DRIVE, FileError::NotReady},
-        {ERROR_WRITE_FAULT, FileError::WriteFault},
-        {ERROR_NOT_DOS_DISK, FileError::MediaError},
-        {ERROR_UNRECOGNIZED_MEDIA, FileError::MediaError},
-        {ERROR_CRC, FileError::DeviceIo},
-        {ERROR_SECTOR_NOT_FOUND, FileError::DeviceIo},
-        {ERROR_GEN_FAILURE, FileError::DeviceIo},
-        {ERROR_TOO_MANY_OPEN_FILES, FileError::TooManyOpenFiles},
-        {ERROR_NOT_ENOUGH_MEMORY, FileError::OutOfMemory},
-        {ERROR_NOT_SUPPORTED, FileError::Unsupported},
-        {ERROR_SHARING_VIOLATION, FileError::SharingViolation},
-        {ERROR_LOCK_VIOLATION, FileError::LockViolation},
-        {ERROR_INVALID_NAME, FileError::Other},
-        {0xFFFF, FileError::Other},
+        {ERROR_FILE_NOT_FOUND, "Path not found"},
+        {ERROR_PATH_NOT_FOUND, "Path not found"},
+        {ERROR_BAD_NETPATH, "Path not found"},
+        {ERROR_DISK_FULL, "Disk full"},
+        {ERROR_HANDLE_DISK_FULL, "Disk full"},
+        {ERROR_NOT_ENOUGH_QUOTA, "Disk full"},
+        {ERROR_CANNOT_MAKE, "Too many files"},
+        {ERROR_WRITE_PROTECT, "Permission denied"},
+        {ERROR_SHARING_VIOLATION, "Permission denied"},
+        {ERROR_LOCK_VIOLATION, "Permission denied"},
+        {ERROR_BAD_UNIT, "Device unavailable"},
+        {ERROR_NOT_READY, "Disk not ready"},
+        {ERROR_NO_MEDIA_IN_DRIVE, "Disk not ready"},
+        {ERROR_WRITE_FAULT, "Device fault"},
+        {ERROR_NOT_DOS_DISK, "Disk-media error"},
+        {ERROR_UNRECOGNIZED_MEDIA, "Disk-media error"},
+        {ERROR_CRC, "Device I/O error"},
+        {ERROR_SECTOR_NOT_FOUND, "Device I/O error"},
+        {ERROR_GEN_FAILURE, "Device I/O error"},
+        {ERROR_TOO_MANY_OPEN_FILES, "Path/File access error"},
+        {ERROR_NOT_ENOUGH_MEMORY, "Out of memory"},
+        {ERROR_INVALID_NAME, "Path/File access error"},
+        {0xFFFF, "Path/File access error"},
     };
     for (const auto& c : kCases) {
-        EXPECT_EQ(FileErrorFromWindowsError(c.error), c.expected) << "error " << c.error;
+        EXPECT_EQ(ErrorMessage(ChannelError(FileErrorFromWindowsError(c.error))), c.message)
+            << "error " << c.error;
+    }
+}
+
+TEST(FileErrorFromWindowsError, RefusalsThatChangeTheChannelsNextStep) {
+    // Another holder keeps the lock: the channel waits for it.
+    EXPECT_EQ(FileErrorFromWindowsError(ERROR_LOCK_VIOLATION), FileError::LockViolation);
+    // No locks on this file system: the file is appended to without one.
+    EXPECT_TRUE(LockUnsupported(FileErrorFromWindowsError(ERROR_NOT_SUPPORTED)));
+    // Read and write access refused: writing alone is tried, to tell the file's access apart.
+    for (DWORD error : {ERROR_WRITE_PROTECT, ERROR_SHARING_VIOLATION}) {
+        EXPECT_TRUE(AccessRefused(FileErrorFromWindowsError(error))) << "error " << error;
     }
 }
 

@@ -46,7 +46,7 @@ protected:
         return content;
     }
 
-    WindowsFileSystem files_{50};
+    WindowsFileSystem files_;
     fs::path before_;
     fs::path scratch_;
 };

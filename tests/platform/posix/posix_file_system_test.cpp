@@ -26,14 +26,14 @@ struct ScratchDirectory {
     fs::path path;
 };
 
-TEST(PosixFileSystemLock, GivesUpOnALockThatAnotherHolderKeeps) {
+TEST(PosixFileSystemLock, ReportsALockThatAnotherHolderKeeps) {
     ScratchDirectory scratch;
     std::string file = (scratch.path / "POINTS.CTL").string();
     int holder = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(flock(holder, LOCK_EX), 0);
 
-    PosixFileSystem files(50);
+    PosixFileSystem files;
     FileResult opened = files.Open(file, OpenMode::ReadWrite);
     ASSERT_TRUE(opened.Ok());
     int handle = static_cast<int>(opened.value);

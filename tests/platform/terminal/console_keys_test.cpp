@@ -1,7 +1,7 @@
 // The Windows console's key records as PC keys: the extended keys that the line editor and the
 // key poll know, the characters with their control state, Alt with the numeric keypad, AltGr,
 // and the records that make no key. Built and run on every system.
-#include "platform/windows/console_keys.h"
+#include "platform/terminal/console_keys.h"
 
 #include <gtest/gtest.h>
 

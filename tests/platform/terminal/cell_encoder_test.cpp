@@ -1,9 +1,10 @@
 // The cell encoder: the bytes that bring a terminal from what it shows to the grid.
+#include "platform/terminal/cell_encoder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/terminal/cell_encoder.h"
 #include "platform/terminal/cp437.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The console's keys by virtual key and modifier, as the PC BIOS reports them.
-#include "platform/windows/console_keys.h"
+#include "platform/terminal/console_keys.h"
 
 #include <algorithm>
 #include <array>
