@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/program_run.h"
@@ -22,8 +23,6 @@ namespace fs = std::filesystem;
 constexpr char kNamePrompt[] = "Enter the users name AS it appears on the BBS?";
 constexpr int kNameRow = 4;
 constexpr int kBreakStatus = 130;
-// A fresh wine session takes a few seconds to start.
-constexpr int kStartMs = 30000;
 
 std::string WindowsBinary() {
     const char* binary = std::getenv("TVRNK_WINDOWS_BINARY");
@@ -105,7 +104,7 @@ TEST_F(WindowsProgram, RedirectedDialoguesMatchTheProgramBuiltHere) {
 // The banner and the name question in their colours, the cursor after the prompt.
 TEST_F(WindowsProgram, ConsoleShowsTheBannerInColour) {
     PtySession session(OnConsole());
-    ASSERT_TRUE(session.WaitForRow(kNameRow, kNamePrompt, kStartMs)) << session.RowText(kNameRow);
+    ASSERT_TRUE(session.WaitForRow(kNameRow, kNamePrompt)) << session.RowText(kNameRow);
     EXPECT_EQ(session.RowText(1), "Tavrenik TVRNK V1.00");
     EXPECT_EQ(session.Foreground(1, 1), kBrightRed);
     EXPECT_EQ(session.Foreground(kNameRow, 1), kBrightBlue);
@@ -114,13 +113,13 @@ TEST_F(WindowsProgram, ConsoleShowsTheBannerInColour) {
                session.CursorColumn() == 48;
     }));
     session.Send("\r");  // an empty name ends the run
-    EXPECT_EQ(session.WaitExit(kStartMs), 0);
+    EXPECT_EQ(session.WaitExit(), 0);
 }
 
 // The keys that wine passes edit the line: Home, Left, Ins, Del, Backspace, End and Esc.
 TEST_F(WindowsProgram, ConsoleEditsTheLineWithThePassedKeys) {
     PtySession session(OnConsole());
-    ASSERT_TRUE(session.WaitForRow(kNameRow, kNamePrompt, kStartMs));
+    ASSERT_TRUE(session.WaitForRow(kNameRow, kNamePrompt));
     struct Step {
         const char* bytes;
         const char* shown;
@@ -150,7 +149,7 @@ TEST_F(WindowsProgram, ConsoleEditsTheLineWithThePassedKeys) {
 // and the end after one more key.
 TEST_F(WindowsProgram, ConsoleCtrlCBreaksOffTheDialogue) {
     PtySession session(OnConsole());
-    ASSERT_TRUE(session.WaitForRow(kNameRow, kNamePrompt, kStartMs));
+    ASSERT_TRUE(session.WaitForRow(kNameRow, kNamePrompt));
     session.Send("Joe");
     ASSERT_TRUE(session.WaitForRow(kNameRow, std::string(kNamePrompt) + " Joe"));
     session.Send("\003");
@@ -158,9 +157,9 @@ TEST_F(WindowsProgram, ConsoleCtrlCBreaksOffTheDialogue) {
         << session.RowText(kNameRow);
     EXPECT_TRUE(session.WaitForRow(kNameRow + 1, "Hit any key to return to system"))
         << session.RowText(kNameRow + 1);
-    session.WaitQuiet(300);
+    ASSERT_TRUE(session.WaitQuiet(300));
     session.Send("x");
-    int status = session.WaitExit(kStartMs);
+    int status = session.WaitExit();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kBreakStatus) << status;
     EXPECT_FALSE(fs::exists(session.Directory() / "POINTS.CTL"));
 }
@@ -168,7 +167,7 @@ TEST_F(WindowsProgram, ConsoleCtrlCBreaksOffTheDialogue) {
 // A whole registration on the console: the summary in magenta, "Done", and the record.
 TEST_F(WindowsProgram, ConsoleRegistrationWritesTheRecord) {
     PtySession session(OnConsole());
-    ASSERT_TRUE(session.WaitForRow(kNameRow, kNamePrompt, kStartMs));
+    ASSERT_TRUE(session.WaitForRow(kNameRow, kNamePrompt));
     session.Send("Joe\r");
     ASSERT_TRUE(session.WaitForRow(7, "?"));
     session.Send("1:2/3.4\r");
@@ -179,10 +178,35 @@ TEST_F(WindowsProgram, ConsoleRegistrationWritesTheRecord) {
     EXPECT_EQ(session.Foreground(11, 1), kBrightMagenta);
     session.Send("y");
     EXPECT_TRUE(session.WaitForRow(17, "Adding to POINTS.CTL...Done")) << session.RowText(17);
-    int status = session.WaitExit(kStartMs);
+    int status = session.WaitExit();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(FileBytes(session.Directory() / "POINTS.CTL"),
               "Joe,C:\\OUT\\00020003.PNT\\00000004.HLO\r\n");
+}
+
+// The whole registration typed in one write the moment the first row shows: the console's input
+// mode is set before the first screen is drawn, so no key is lost, echoed or held for a line.
+TEST_F(WindowsProgram, ConsoleTakesARegistrationTypedAheadWhole) {
+    PtySession session(OnConsole());
+    ASSERT_TRUE(session.WaitFor([&] { return !session.RowText(1).empty(); }));
+    session.Send("Joe\r1:2/3.4\rC:\\OUT\ry");
+    int status = session.WaitExit();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(FileBytes(session.Directory() / "POINTS.CTL"),
+              "Joe,C:\\OUT\\00020003.PNT\\00000004.HLO\r\n");
+    const std::pair<int, const char*> kRows[] = {
+        {4, "Enter the users name AS it appears on the BBS? Joe"},
+        {6, " Please enter Joe's address. IE 1:234/56.7"},
+        {7, "? 1:2/3.4"},
+        {9, "Where is you Main OUTBOUND directory? C:\\OUT"},
+        {11, "User Name:    Joe"},
+        {12, "Outbound:     C:\\OUT\\00020003.PNT\\"},
+        {15, "Is this OK? [Y/n]"},
+        {17, "Adding to POINTS.CTL...Done"},
+    };
+    for (const auto& [row, text] : kRows) {
+        EXPECT_EQ(session.RowText(row), text) << "row " << row << "\n" << session.ScreenText();
+    }
 }
 
 }  // namespace
