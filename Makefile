@@ -1,10 +1,13 @@
-# The two commands of the README, `make run` and `make test`, and the benchmarks.
+# The commands of the README, `make run`, `make check` and `make test`, and the benchmarks.
 BUILD ?= build
 GENERATOR := -G Ninja
 CLANG := CC=clang CXX=clang++
 FUZZ_SECONDS ?= 20
+# Tests run side by side, as many as the machine has processors.
+JOBS ?= $(shell nproc)
+CTEST := ctest --output-on-failure -j $(JOBS)
 
-.PHONY: run test build-unit test-unit test-sanitize test-fuzz test-style test-package windows \
+.PHONY: run check test build-unit test-unit test-sanitize test-fuzz test-style test-package windows \
     test-windows bench deps clean
 
 run:
@@ -21,13 +24,17 @@ build-unit:
 	cmake --build $(BUILD)
 
 test-unit: build-unit
-	ctest --test-dir $(BUILD) --output-on-failure --timeout 300 -j 4
+	$(CTEST) --test-dir $(BUILD) --timeout 300
+
+# The everyday loop: the program and the tests built once, then the unit and end-to-end tests
+# and the layer check. `make test` stays the whole gate.
+check: deps test-unit
 
 test-sanitize:
 	$(CLANG) cmake -S . -B $(BUILD)-sanitize $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
 	    -DTVRNK_WERROR=ON -DTVRNK_SANITIZE=address,undefined
 	cmake --build $(BUILD)-sanitize
-	ctest --test-dir $(BUILD)-sanitize --output-on-failure --timeout 600 -j 4
+	$(CTEST) --test-dir $(BUILD)-sanitize --timeout 600
 
 test-fuzz:
 	$(CLANG) cmake -S . -B $(BUILD)-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -51,7 +58,7 @@ windows:
 	cd $(BUILD)-windows && cpack -G ZIP >/dev/null && ls tvrnk-*-win64.zip
 
 test-windows: deps windows build-unit
-	ctest --test-dir $(BUILD)-windows --output-on-failure --timeout 300 -j 4
+	$(CTEST) --test-dir $(BUILD)-windows --timeout 300
 	TVRNK_WINDOWS_BINARY=$(CURDIR)/$(BUILD)-windows/tvrnk.exe $(BUILD)/tests/wine/wine_tests
 	scripts/check-package-windows $(BUILD)-windows
 	scripts/check-style-windows $(BUILD)-windows

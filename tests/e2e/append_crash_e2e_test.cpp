@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -97,6 +99,12 @@ testing::AssertionResult StateAllowed(const Fixture& fixture, const Record& reco
     return testing::AssertionFailure() << "POINTS.CTL is " << Shown(now);
 }
 
+// A run with one injection, and what it left in POINTS.CTL.
+struct InjectedRun {
+    ProgramRun run;
+    std::optional<std::string> contents;
+};
+
 // One system call of the append: its name and which call of that name it is in the whole run.
 struct CallPoint {
     std::string name;
@@ -163,9 +171,46 @@ public:
 
     // Runs the program from the fixture under strace with these options.
     ProgramRun Run(const std::vector<std::string>& options) {
-        fs::remove(Points());
+        return FinishProgram(Start(directory_.Path(), options));
+    }
+
+    // Runs once with each call of the append refused or ended as what says, several runs at a
+    // time, each in a directory of its own: in the order of the calls, what each run gave and
+    // left in POINTS.CTL.
+    std::vector<InjectedRun> RunEachInjected(const std::string& what) const {
+        std::vector<InjectedRun> runs;
+        for (std::size_t first = 0; first < calls_.size(); first += kRunsAtOnce) {
+            std::size_t end = std::min(calls_.size(), first + kRunsAtOnce);
+            std::deque<ScratchDirectory> directories;
+            std::vector<StartedProgram> started;
+            for (std::size_t i = first; i < end; ++i) {
+                const CallPoint& call = calls_[i];
+                started.push_back(Start(directories.emplace_back("crash").Path(),
+                                        {"-e", "inject=" + call.name + ":" + what +
+                                                   ":when=" + std::to_string(call.number)}));
+            }
+            for (std::size_t i = 0; i < started.size(); ++i) {
+                ProgramRun run = FinishProgram(started[i]);
+                runs.push_back({run, FileBytes(directories[i].Path() / "POINTS.CTL")});
+            }
+        }
+        return runs;
+    }
+
+    std::optional<std::string> Contents() const { return FileBytes(Points()); }
+
+private:
+    // The runs are short and spend their time starting up, so they run side by side.
+    static constexpr std::size_t kRunsAtOnce = 6;
+
+    fs::path Points() const { return directory_.Path() / "POINTS.CTL"; }
+
+    // Starts the program in directory, from the fixture, under strace with these options.
+    StartedProgram Start(const fs::path& directory, const std::vector<std::string>& options) const {
+        fs::path points = directory / "POINTS.CTL";
+        fs::remove(points);
         if (fixture_.bytes) {
-            WriteFile(Points(), *fixture_.bytes);
+            WriteFile(points, *fixture_.bytes);
         }
         std::vector<std::string> argv = {"strace", "-qq"};
         argv.insert(argv.end(), options.begin(), options.end());
@@ -173,19 +218,8 @@ public:
             argv.insert(argv.end(), {"-o", "/dev/null"});
         }
         argv.insert(argv.end(), {"--", TVRNK_BINARY});
-        return RunProgram(argv, directory_.Path(), record_.answers);
+        return StartProgram(argv, directory, record_.answers);
     }
-
-    // Runs with one injection at call.
-    ProgramRun RunInjected(const CallPoint& call, const std::string& what) {
-        return Run(
-            {"-e", "inject=" + call.name + ":" + what + ":when=" + std::to_string(call.number)});
-    }
-
-    std::optional<std::string> Contents() const { return FileBytes(Points()); }
-
-private:
-    fs::path Points() const { return directory_.Path() / "POINTS.CTL"; }
 
     const Fixture& fixture_;
     const Record& record_;
@@ -228,11 +262,11 @@ TEST(AppendCrashPoints, KilledAtAnyCallTheFileIsAsBeforeOrHoldsTheWholeLine) {
     }
     ForEachScenario([](AppendScenario& scenario) {
         const auto& calls = scenario.Calls();
+        const auto runs = scenario.RunEachInjected("signal=SIGKILL");
         for (std::size_t i = 0; i < calls.size(); ++i) {
             SCOPED_TRACE(Where(calls[i], i));
-            ProgramRun run = scenario.RunInjected(calls[i], "signal=SIGKILL");
-            EXPECT_EQ(run.signal, SIGKILL) << run.errors;
-            EXPECT_TRUE(StateAllowed(scenario.fixture(), scenario.record(), scenario.Contents()));
+            EXPECT_EQ(runs[i].run.signal, SIGKILL) << runs[i].run.errors;
+            EXPECT_TRUE(StateAllowed(scenario.fixture(), scenario.record(), runs[i].contents));
         }
     });
 }
@@ -262,10 +296,11 @@ TEST_P(AppendSignals, WaitUntilTheLineIsWhole) {
         while (release < calls.size() && calls[release].name != "rt_sigprocmask") {
             ++release;
         }
+        const auto runs = scenario.RunEachInjected(std::string("signal=") + signal.name);
         for (std::size_t i = 0; i < calls.size(); ++i) {
             SCOPED_TRACE(Where(calls[i], i));
-            ProgramRun run = scenario.RunInjected(calls[i], std::string("signal=") + signal.name);
-            std::optional<std::string> now = scenario.Contents();
+            const ProgramRun& run = runs[i].run;
+            const std::optional<std::string>& now = runs[i].contents;
             if (signal.ends) {
                 EXPECT_EQ(run.signal, signal.number) << run.errors;
             } else {
@@ -302,10 +337,11 @@ TEST(AppendCrashPoints, AnyRefusedCallLeavesTheFileAsBeforeOrWhole) {
     ForEachScenario([](AppendScenario& scenario) {
         const auto& calls = scenario.Calls();
         const std::string whole = Whole(scenario.fixture(), scenario.record());
+        const auto runs = scenario.RunEachInjected("error=EIO");
         for (std::size_t i = 0; i < calls.size(); ++i) {
             SCOPED_TRACE(Where(calls[i], i));
-            ProgramRun run = scenario.RunInjected(calls[i], "error=EIO");
-            std::optional<std::string> now = scenario.Contents();
+            const ProgramRun& run = runs[i].run;
+            const std::optional<std::string>& now = runs[i].contents;
             if (now == whole) {
                 continue;
             }
