@@ -83,11 +83,11 @@ public:
 
     void PutCell(int row, int column, Cell cell) override {
         FakeScreen::PutCell(row, column, cell);
-        changed_ = true;
+        Changed(row, row);
     }
     void BlankRows(int top, int bottom, std::uint8_t attribute) override {
         FakeScreen::BlankRows(top, bottom, attribute);
-        changed_ = true;
+        Changed(top, bottom);
     }
     void SetCursor(int row, int column) override {
         FakeScreen::SetCursor(row, column);
@@ -104,6 +104,7 @@ public:
     void ScrollUp(int top, int bottom, std::uint8_t attribute) override {
         FakeScreen::ScrollUp(top, bottom, attribute);
         encoder_.ScrollUp(top, bottom, attribute, pending_);
+        Changed(top, bottom);
         ++scrolls;
     }
     void Bell() override {
@@ -112,6 +113,7 @@ public:
     }
     // The console shows the screen before every key it reads, typed ahead or not: a flush with
     // nothing new since the last one is not encoded again, or the run would spend itself there.
+    // Each flush compares the rows that changed on either side; the run's last, every row.
     void Flush() override {
         ++flushes;
         if (!changed_ && pending_.empty()) {
@@ -122,17 +124,34 @@ public:
         MarkShown();
         terminal_.Play(pending_);
         pending_.clear();
-        terminal_.Compare(*this, encoder_.RowShift(), encoder_.ColumnShift());
+        terminal_.CompareChanged(*this, changedRows_, encoder_.RowShift(), encoder_.ColumnShift());
+        changedRows_.assign(changedRows_.size(), 0);
         Check(terminal_.bells == bells, "every bell reaches the terminal");
+    }
+
+    void CompareEveryRow() {
+        Flush();
+        terminal_.Compare(*this, encoder_.RowShift(), encoder_.ColumnShift());
     }
 
     int scrolls = 0;
 
 private:
+    void Changed(int top, int bottom) {
+        changed_ = true;
+        if (static_cast<std::size_t>(bottom) >= changedRows_.size()) {
+            changedRows_.resize(static_cast<std::size_t>(bottom) + 1, 0);
+        }
+        for (int row = top; row <= bottom; ++row) {
+            changedRows_[static_cast<std::size_t>(row)] = 1;
+        }
+    }
+
     CellEncoder encoder_;
     TerminalModel terminal_;
     std::string pending_;
     bool changed_ = true;
+    std::vector<char> changedRows_;  // by row from 1, since the last flush
 };
 
 constexpr std::string_view kPrompt = "Enter the users name AS it appears on the BBS? ";
@@ -163,7 +182,7 @@ public:
             NewLine(console_);
             SyncCursor(console_);
         }
-        screen_.Flush();
+        screen_.CompareEveryRow();
     }
 
 private:
