@@ -246,8 +246,9 @@ private:
         const auto& shown = cells_;
         for (int row = 1; row <= rows; ++row) {
             auto modelRow = static_cast<std::size_t>(row + rowShift);
-            bool changed = all || written_[static_cast<std::size_t>(row - 1)] != 0 ||
-                           (modelRow < changedModelRows->size() && (*changedModelRows)[modelRow] != 0);
+            bool changed =
+                all || written_[static_cast<std::size_t>(row - 1)] != 0 ||
+                (modelRow < changedModelRows->size() && (*changedModelRows)[modelRow] != 0);
             if (!changed) {
                 continue;
             }
