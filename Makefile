@@ -1,8 +1,11 @@
-# The two commands of the README, `make run` and `make test`, and the benchmarks.
+# The commands of the README, `make run`, `make check` and `make test`, and the benchmarks.
 BUILD ?= build
 GENERATOR := -G Ninja
 CLANG := CC=clang CXX=clang++
 FUZZ_SECONDS ?= 20
+# Tests run side by side, as many as the machine has processors.
+JOBS ?= $(shell nproc)
+CTEST := ctest --output-on-failure -j $(JOBS)
 
 # The build folder's options, the same for `make run` and `make test`, so that either builds on
 # what the other built; `make run` configures it with the tests off, so that it needs none of the
@@ -10,7 +13,7 @@ FUZZ_SECONDS ?= 20
 BUILD_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVRNK_WERROR=ON
 RUN_OPTIONS := $(BUILD_OPTIONS) -DTVRNK_TESTS=OFF
 
-.PHONY: run test build-unit test-unit test-fresh test-sanitize test-fuzz test-style test-package \
+.PHONY: run check test build-unit test-unit test-fresh test-sanitize test-fuzz test-style test-package \
     windows test-windows bench deps build-deps clean
 
 run: build-deps
@@ -29,7 +32,11 @@ build-unit:
 	cmake --build $(BUILD)
 
 test-unit: build-unit
-	ctest --test-dir $(BUILD) --output-on-failure --timeout 300 -j 4
+	$(CTEST) --test-dir $(BUILD) --timeout 300
+
+# The everyday loop: the program and the tests built once, then the unit and end-to-end tests
+# and the layer check. `make test` stays the whole gate.
+check: deps test-unit
 
 # What `make run` configures and builds, in a scratch folder where no test package can be found.
 test-fresh:
@@ -39,7 +46,7 @@ test-sanitize:
 	$(CLANG) cmake -S . -B $(BUILD)-sanitize $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
 	    -DTVRNK_WERROR=ON -DTVRNK_SANITIZE=address,undefined
 	cmake --build $(BUILD)-sanitize
-	ctest --test-dir $(BUILD)-sanitize --output-on-failure --timeout 600 -j 4
+	$(CTEST) --test-dir $(BUILD)-sanitize --timeout 600
 
 test-fuzz:
 	$(CLANG) cmake -S . -B $(BUILD)-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -63,7 +70,7 @@ windows:
 	cd $(BUILD)-windows && cpack -G ZIP >/dev/null && ls tvrnk-*-win64.zip
 
 test-windows: deps windows build-unit
-	ctest --test-dir $(BUILD)-windows --output-on-failure --timeout 300 -j 4
+	$(CTEST) --test-dir $(BUILD)-windows --timeout 300
 	TVRNK_WINDOWS_BINARY=$(CURDIR)/$(BUILD)-windows/tvrnk.exe $(BUILD)/tests/wine/wine_tests
 	scripts/check-package-windows $(BUILD)-windows
 	scripts/check-style-windows $(BUILD)-windows
@@ -81,7 +88,7 @@ windows32:
 	cd $(BUILD)-windows32 && cpack -G ZIP >/dev/null && ls tvrnk-*-win32.zip
 
 test-windows32: deps windows32 build-unit
-	ctest --test-dir $(BUILD)-windows32 --output-on-failure --timeout 300 -j 4
+	$(CTEST) --test-dir $(BUILD)-windows32 --timeout 300
 	TVRNK_WINDOWS_BINARY=$(CURDIR)/$(BUILD)-windows32/tvrnk.exe $(BUILD)/tests/wine/wine_tests
 	scripts/check-package-windows $(BUILD)-windows32
 
@@ -108,7 +115,7 @@ $(ARM_ARCHS:%=arm-%): arm-%:
 test-arm: $(ARM_ARCHS:%=test-arm-%)
 
 $(ARM_ARCHS:%=test-arm-%): test-arm-%: deps arm-% build-unit
-	ctest --test-dir $(BUILD)-$* --output-on-failure --timeout 300 -j 4
+	$(CTEST) --test-dir $(BUILD)-$* --timeout 300
 	TVRNK_FOREIGN_BINARY=$(CURDIR)/$(BUILD)-$*/tvrnk TVRNK_EMULATOR="$(arm_emulator)" \
 	    $(BUILD)/tests/qemu/qemu_tests
 	scripts/check-package $(BUILD)-$* $(arm_emulator)

@@ -669,11 +669,20 @@ Match MatchSingleByte(std::uint8_t byte, const TerminalCharset& charset) {
     return code ? KeyMatch(1, CharacterKey(*code)) : Refuse(1);
 }
 
+// A sequence that names a character by its code (kitty's, xterm's modifyOtherKeys) types only
+// what the same key typed plainly could, so a terminal that is not UTF-8 types nothing that its
+// character set lacks.
+Match TypeableOnly(Match match, const TerminalCharset& charset) {
+    bool character =
+        match.state == Match::State::Key && match.event.type == KeyEvent::Type::Character;
+    return character && !charset.Types(match.event.code) ? Refuse(match.length) : match;
+}
+
 Match MatchKey(std::string_view bytes, const TerminalCharset& charset, KeyFamily family,
                bool atEnd) {
     std::uint8_t first = Byte(bytes[0]);
     if (first == kEsc) {
-        return MatchEscape(bytes, charset, family, atEnd);
+        return TypeableOnly(MatchEscape(bytes, charset, family, atEnd), charset);
     }
     if (first >= 0x80) {
         return charset.IsUtf8() ? MatchUtf8(bytes, atEnd) : MatchSingleByte(first, charset);

@@ -1,6 +1,8 @@
 // The terminal's character set: the glyph bytes to send, the code page byte of a typed byte.
 #include "platform/terminal/terminal_charset.h"
 
+#include <algorithm>
+
 #include "platform/terminal/cp437.h"
 
 namespace {
@@ -46,6 +48,10 @@ std::string_view TerminalCharset::Glyph(std::uint8_t byte) const {
     }
     std::string_view glyph = Cp437ToUtf8(byte);
     return SafeUtf8(glyph) ? glyph : std::string_view("?");
+}
+
+bool TerminalCharset::Types(std::uint8_t code) const {
+    return utf8_ || code < 0x80 || std::find(typed_.begin(), typed_.end(), code) != typed_.end();
 }
 
 std::optional<std::uint8_t> TerminalCharset::Typed(std::uint8_t byte) const {

@@ -34,6 +34,10 @@ public:
     // when code page 437 lacks that character.
     std::optional<std::uint8_t> Typed(std::uint8_t byte) const;
 
+    // Whether a key of the terminal can type code page 437 byte code as a plain character: every
+    // byte in UTF-8, ASCII everywhere, and in one byte a character what the typed table gives.
+    bool Types(std::uint8_t code) const;
+
 private:
     TerminalCharset() = default;
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -99,6 +101,12 @@ testing::AssertionResult StateAllowed(const Fixture& fixture, const Record& reco
     return testing::AssertionFailure() << "POINTS.CTL is " << Shown(now);
 }
 
+// A run with one injection, and what it left in POINTS.CTL.
+struct InjectedRun {
+    ProgramRun run;
+    std::optional<std::string> contents;
+};
+
 // One system call of the append: its name and which call of that name it is in the whole run.
 struct CallPoint {
     std::string name;
@@ -169,19 +177,30 @@ public:
 
     // Runs the program from the fixture under strace with these options.
     ProgramRun Run(const std::vector<std::string>& options) {
-        fs::remove(Points());
-        if (fixture_.bytes) {
-            WriteFile(Points(), *fixture_.bytes);
+        return FinishProgram(Start(directory_.Path(), options));
+    }
+
+    // Runs once with each call of the append refused or ended as what says, several runs at a
+    // time, each in a directory of its own: in the order of the calls, what each run gave and
+    // left in POINTS.CTL.
+    std::vector<InjectedRun> RunEachInjected(const std::string& what) const {
+        std::vector<InjectedRun> runs;
+        for (std::size_t first = 0; first < calls_.size(); first += kRunsAtOnce) {
+            std::size_t end = std::min(calls_.size(), first + kRunsAtOnce);
+            std::deque<ScratchDirectory> directories;
+            std::vector<StartedProgram> started;
+            for (std::size_t i = first; i < end; ++i) {
+                const CallPoint& call = calls_[i];
+                started.push_back(Start(directories.emplace_back("crash").Path(),
+                                        {"-e", "inject=" + call.name + ":" + what +
+                                                   ":when=" + std::to_string(call.number)}));
+            }
+            for (std::size_t i = 0; i < started.size(); ++i) {
+                ProgramRun run = FinishProgram(started[i]);
+                runs.push_back({run, FileBytes(directories[i].Path() / "POINTS.CTL")});
+            }
         }
-        std::vector<std::string> argv = {"strace", "-qq"};
-        argv.insert(argv.end(), options.begin(), options.end());
-        if (options.empty() || options.front() != "-o") {
-            argv.insert(argv.end(), {"-o", "/dev/null"});
-        }
-        argv.push_back("--");
-        argv.insert(argv.end(), launcher_.begin(), launcher_.end());
-        argv.push_back(TVRNK_BINARY);
-        return RunProgram(argv, directory_.Path(), record_.answers);
+        return runs;
     }
 
     // Runs with one injection at call.
@@ -193,7 +212,28 @@ public:
     std::optional<std::string> Contents() const { return FileBytes(Points()); }
 
 private:
+    // The runs are short and spend their time starting up, so they run side by side.
+    static constexpr std::size_t kRunsAtOnce = 6;
+
     fs::path Points() const { return directory_.Path() / "POINTS.CTL"; }
+
+    // Starts the program in directory, from the fixture, under strace with these options.
+    StartedProgram Start(const fs::path& directory, const std::vector<std::string>& options) const {
+        fs::path points = directory / "POINTS.CTL";
+        fs::remove(points);
+        if (fixture_.bytes) {
+            WriteFile(points, *fixture_.bytes);
+        }
+        std::vector<std::string> argv = {"strace", "-qq"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        if (options.empty() || options.front() != "-o") {
+            argv.insert(argv.end(), {"-o", "/dev/null"});
+        }
+        argv.push_back("--");
+        argv.insert(argv.end(), launcher_.begin(), launcher_.end());
+        argv.push_back(TVRNK_BINARY);
+        return StartProgram(argv, directory, record_.answers);
+    }
 
     const Fixture& fixture_;
     const Record& record_;
@@ -237,11 +277,11 @@ TEST(AppendCrashPoints, KilledAtAnyCallTheFileIsAsBeforeOrHoldsTheWholeLine) {
     }
     ForEachScenario([](AppendScenario& scenario) {
         const auto& calls = scenario.Calls();
+        const auto runs = scenario.RunEachInjected("signal=SIGKILL");
         for (std::size_t i = 0; i < calls.size(); ++i) {
             SCOPED_TRACE(Where(calls[i], i));
-            ProgramRun run = scenario.RunInjected(calls[i], "signal=SIGKILL");
-            EXPECT_EQ(run.signal, SIGKILL) << run.errors;
-            EXPECT_TRUE(StateAllowed(scenario.fixture(), scenario.record(), scenario.Contents()));
+            EXPECT_EQ(runs[i].run.signal, SIGKILL) << runs[i].run.errors;
+            EXPECT_TRUE(StateAllowed(scenario.fixture(), scenario.record(), runs[i].contents));
         }
     });
 }
@@ -260,11 +300,11 @@ TEST(AppendCrashPoints, SizeLimitInTheMiddleOfTheLineKilledAtAnyCallLeavesTheFil
         AppendScenario scenario(old, kRecords[0], {"prlimit", "--fsize=" + limit});
         ASSERT_TRUE(scenario.Trace(kDiskFull));
         const auto& calls = scenario.Calls();
+        const auto runs = scenario.RunEachInjected("signal=SIGKILL");
         for (std::size_t i = 0; i < calls.size(); ++i) {
             SCOPED_TRACE(Where(calls[i], i));
-            ProgramRun run = scenario.RunInjected(calls[i], "signal=SIGKILL");
-            EXPECT_EQ(run.signal, SIGKILL) << run.errors;
-            EXPECT_EQ(Shown(scenario.Contents()), Shown(old.bytes));
+            EXPECT_EQ(runs[i].run.signal, SIGKILL) << runs[i].run.errors;
+            EXPECT_EQ(Shown(runs[i].contents), Shown(old.bytes));
         }
     }
 }
@@ -292,10 +332,11 @@ TEST_P(AppendSignals, WaitUntilTheLineIsWholeAndTheRunEndsWell) {
     ForEachScenario([&](AppendScenario& scenario) {
         const auto& calls = scenario.Calls();
         const std::string whole = Whole(scenario.fixture(), scenario.record());
+        const auto runs = scenario.RunEachInjected(std::string("signal=") + signal.name);
         for (std::size_t i = 0; i < calls.size(); ++i) {
             SCOPED_TRACE(Where(calls[i], i));
-            ProgramRun run = scenario.RunInjected(calls[i], std::string("signal=") + signal.name);
-            std::optional<std::string> now = scenario.Contents();
+            const ProgramRun& run = runs[i].run;
+            const std::optional<std::string>& now = runs[i].contents;
             if (i == 0 && run.signal == signal.number) {
                 EXPECT_EQ(Shown(now), Shown(scenario.fixture().bytes));
                 continue;
@@ -340,10 +381,11 @@ TEST(AppendCrashPoints, AnyRefusedCallLeavesTheFileAsBeforeOrWhole) {
     ForEachScenario([](AppendScenario& scenario) {
         const auto& calls = scenario.Calls();
         const std::string whole = Whole(scenario.fixture(), scenario.record());
+        const auto runs = scenario.RunEachInjected("error=EIO");
         for (std::size_t i = 0; i < calls.size(); ++i) {
             SCOPED_TRACE(Where(calls[i], i));
-            ProgramRun run = scenario.RunInjected(calls[i], "error=EIO");
-            std::optional<std::string> now = scenario.Contents();
+            const ProgramRun& run = runs[i].run;
+            const std::optional<std::string>& now = runs[i].contents;
             if (now == whole) {
                 continue;
             }

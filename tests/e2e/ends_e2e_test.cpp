@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -149,8 +150,25 @@ TEST(RunErrorReport, RedirectedOutputGetsTheSameReport) {
     std::remove(output.c_str());
 }
 
-// Ctrl-C typed, and Ctrl-Break (SIGINT), while the name is typed. A key sent just after the
-// prompt shows falls in its pause and is discarded; only a later key ends the program.
+// The program sleeps in the exit key prompt's pause.
+bool InThePause(const PtySession& session) {
+    long call = session.BlockedSystemCall();
+    return call == SYS_clock_nanosleep || call == SYS_nanosleep;
+}
+
+// The program is past the exit key prompt's pause, blocked in its wait for the key, or it ended.
+bool PastThePause(const PtySession& session) {
+    return session.HasEnded() ||
+           (session.Blocked() && session.BlockedSystemCall() >= 0 && !InThePause(session));
+}
+
+bool AwaitsTheExitKey(PtySession& session) {
+    return session.WaitFor([&] { return PastThePause(session); });
+}
+
+// Ctrl-C typed, and Ctrl-Break (SIGINT), while the name is typed. A key typed while the prompt's
+// pause lasts is discarded; only a later key ends the program. A key meant for the pause that a
+// busy machine delivers after it proves nothing, so the run is tried again.
 TEST(BreakStop, NameQuestionBrokenOffThenTheExitKey) {
     struct Break {
         const char* name;
@@ -162,30 +180,42 @@ TEST(BreakStop, NameQuestionBrokenOffThenTheExitKey) {
         {"Ctrl-C in xterm's modifyOtherKeys", "\x1b[27;5;99~"},
         {"Ctrl-Break", nullptr},
     };
+    constexpr int kAttempts = 10;
     for (const auto& brk : kBreaks) {
         SCOPED_TRACE(brk.name);
-        PtySession session;
-        ASSERT_TRUE(session.WaitForRow(4, kNameQuestion));
-        session.Type("Joe");
-        ASSERT_TRUE(session.WaitForRow(4, std::string(kNameQuestion) + " Joe"));
-        if (brk.bytes == nullptr) {
-            kill(session.Pid(), SIGINT);
-        } else {
-            session.Send(brk.bytes);
+        bool typedInThePause = false;
+        for (int attempt = 0; attempt < kAttempts && !typedInThePause; ++attempt) {
+            PtySession session;
+            ASSERT_TRUE(session.WaitForRow(4, kNameQuestion));
+            session.Type("Joe");
+            ASSERT_TRUE(session.WaitForRow(4, std::string(kNameQuestion) + " Joe"));
+            if (brk.bytes == nullptr) {
+                kill(session.Pid(), SIGINT);
+            } else {
+                session.Send(brk.bytes);
+            }
+            ASSERT_TRUE(session.WaitForRow(5, kExitKeyPrompt)) << session.RowText(5);
+            ASSERT_TRUE(
+                session.WaitFor([&] { return InThePause(session) || PastThePause(session); }));
+            session.Type("x");
+            // The key is in the terminal's input once the write returns.
+            typedInThePause = InThePause(session);
+            if (!typedInThePause) {
+                continue;
+            }
+            ASSERT_TRUE(AwaitsTheExitKey(session));
+            EXPECT_FALSE(session.HasEnded()) << "a key typed during the pause answered the prompt";
+            EXPECT_EQ(session.RowText(4), std::string(kNameQuestion) + " Joe*Break*");
+            EXPECT_EQ(session.RowText(6), "");
+            session.Type("y");
+            int status = session.WaitExit();
+            ASSERT_TRUE(WIFEXITED(status)) << status;
+            EXPECT_EQ(WEXITSTATUS(status), kBreakStatus);
+            EXPECT_EQ(session.RowText(5), kExitKeyPrompt);  // the key is not shown
+            EXPECT_EQ(session.CursorRow(), 6);              // after the CR LF that follows the key
+            ExpectTerminalPutBack(session);
         }
-        ASSERT_TRUE(session.WaitForRow(5, kExitKeyPrompt)) << session.RowText(5);
-        ASSERT_TRUE(session.WaitQuiet(20));  // well inside the pause, past any instant discard
-        session.Type("x");
-        EXPECT_EQ(session.RowText(4), std::string(kNameQuestion) + " Joe*Break*");
-        EXPECT_EQ(session.RowText(6), "");
-        EXPECT_EQ(session.WaitExit(500), -1) << "a key typed during the pause answered the prompt";
-        session.Type("y");
-        int status = session.WaitExit();
-        ASSERT_TRUE(WIFEXITED(status)) << status;
-        EXPECT_EQ(WEXITSTATUS(status), kBreakStatus);
-        EXPECT_EQ(session.RowText(5), kExitKeyPrompt);  // the key is not shown
-        EXPECT_EQ(session.CursorRow(), 6);              // after the CR LF that follows the key
-        ExpectTerminalPutBack(session);
+        EXPECT_TRUE(typedInThePause) << "no key came within the pause in " << kAttempts << " runs";
     }
 }
 
@@ -230,7 +260,7 @@ TEST(RunErrorReport, FileErrorOnTheTerminalWaitsForTheExitKey) {
         std::regex("Path/File access error in module POINTS   at address [0-9A-F]{4}:[0-9A-F]{4}")))
         << session.RowText(18);
     EXPECT_EQ(session.RowText(19), "");
-    ASSERT_TRUE(session.WaitQuiet(200));
+    ASSERT_TRUE(AwaitsTheExitKey(session));
     session.Type("x");
     int status = session.WaitExit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -263,7 +293,7 @@ TEST(RunErrorReport, ExitKeyPromptIsSeenOnA24RowWindow) {
         std::regex("Path/File access error in module POINTS   at address [0-9A-F]{4}:[0-9A-F]{4}")))
         << session.RowText(22);
     EXPECT_EQ(session.RowText(23), "");
-    ASSERT_TRUE(session.WaitQuiet(200));
+    ASSERT_TRUE(AwaitsTheExitKey(session));
     session.Type("x");
     int status = session.WaitExit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -372,7 +402,7 @@ TEST(ClosedTerminal, EndsAtOnceAndWritesNothingMore) {
         ASSERT_TRUE(session.WaitQuiet(100));
         std::string before = ReadFile(output);
         session.CloseTerminal();
-        int status = session.WaitExit(1000);
+        int status = session.WaitExit();
         ASSERT_TRUE(WIFSIGNALED(status)) << status;
         EXPECT_EQ(WTERMSIG(status), SIGHUP);
         EXPECT_LT(session.CpuTimeAtExitMs(), 200) << "ms of processor time in the whole run";

@@ -177,7 +177,8 @@ TEST(Confirmation, CtrlBreakIsDiscardedAndTheKeyStillAwaited) {
     PtySession session;
     ReachConfirmation(session);
     kill(session.Pid(), SIGINT);
-    EXPECT_EQ(session.WaitExit(300), -1);
+    ASSERT_TRUE(session.WaitQuiet());
+    EXPECT_TRUE(session.RunsFor(300));
     EXPECT_EQ(session.RowText(17), "");
     session.Type("y");
     int status = session.WaitExit();
@@ -192,7 +193,7 @@ TEST(Confirmation, WaitingUsesAlmostNoProcessorTime) {
     ReachConfirmation(session);
     long long before = session.CpuTimeMs();
     ASSERT_GE(before, 0);
-    EXPECT_EQ(session.WaitExit(1000), -1);
+    EXPECT_TRUE(session.RunsFor(1000));
     long long used = session.CpuTimeMs() - before;
     EXPECT_LT(used, 100) << used << " ms of processor time in a 1 s wait";
 }

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "support/program_run.h"
+#include "support/pty_session.h"
 #include "support/test_files.h"
 
 namespace {
@@ -55,7 +56,7 @@ TEST(ClosedStandardInput, ReadsAsTheEndOfTheInput) {
         execl(TVRNK_BINARY, TVRNK_BINARY, static_cast<char*>(nullptr));
         _exit(127);
     }
-    int status = WaitWithDeadline(pid, std::chrono::seconds(10));
+    int status = WaitWithDeadline(pid, std::chrono::milliseconds(kWaitLimitMs));
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 62);
     EXPECT_NE(ReadFile(output).find("Input past end of file in module POINTS   at address "),
@@ -85,7 +86,7 @@ TEST(BackgroundJob, ScriptedRunCompletesWithoutStopping) {
             _exit(127);
         }
         // The leader stays in the foreground and reports how the job ended.
-        int status = WaitWithDeadline(job, std::chrono::seconds(10));
+        int status = WaitWithDeadline(job, std::chrono::milliseconds(kWaitLimitMs));
         _exit(status == -1 ? 100 : (WIFEXITED(status) ? WEXITSTATUS(status) : 101));
     }
     std::thread drain([master] {
@@ -93,7 +94,7 @@ TEST(BackgroundJob, ScriptedRunCompletesWithoutStopping) {
         while (read(master, buffer, sizeof buffer) > 0) {
         }
     });
-    int status = WaitWithDeadline(leader, std::chrono::seconds(15));
+    int status = WaitWithDeadline(leader, std::chrono::milliseconds(2 * kWaitLimitMs));
     close(master);
     drain.join();
     ASSERT_TRUE(WIFEXITED(status)) << status;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,42 @@ TEST(Screen, BannerAndQuestionsInTheirColoursThenSummary) {
     }
     EXPECT_EQ(session.RowText(11), "User Name:    Joe");
     EXPECT_EQ(session.Foreground(15, 1), kBrightMagenta);
+}
+
+// The whole registration typed in one write the moment the first row shows: raw mode is on
+// before the program's first write, so no key is lost, echoed by the terminal or held for a line.
+TEST(Screen, RegistrationTypedAheadOfTheFirstScreenIsTakenWhole) {
+    PtySession session;
+    ASSERT_TRUE(session.WaitFor([&] { return !session.RowText(1).empty(); }));
+    session.Send("Joe\r1:2/3.4\rC:\\OUT\ry");
+    int status = session.WaitExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(FileBytes(session.Directory() / "POINTS.CTL"),
+              "Joe,C:\\OUT\\00020003.PNT\\00000004.HLO\r\n");
+    const char* const kRows[] = {
+        kBanner,
+        "Registers a BBS user as a point and adds the user to POINTS.CTL",
+        "",
+        "Enter the users name AS it appears on the BBS? Joe",
+        "",
+        " Please enter Joe's address. IE 1:234/56.7",
+        "? 1:2/3.4",
+        "",
+        "Where is you Main OUTBOUND directory? C:\\OUT",
+        "",
+        "User Name:    Joe",
+        "Outbound:     C:\\OUT\\00020003.PNT\\",
+        "Hold File:    00000004.HLO",
+        "",
+        "Is this OK? [Y/n]",
+        "",
+        "Adding to POINTS.CTL...Done",
+        "",
+    };
+    for (int row = 1; row <= static_cast<int>(std::size(kRows)); ++row) {
+        EXPECT_EQ(session.RowText(row), kRows[row - 1]) << "row " << row;
+    }
 }
 
 TEST(Screen, NoAtTheConfirmationStartsAgainOnACleanScreen) {
@@ -170,7 +207,7 @@ TEST(Screen, ClosedTerminalEndsTheProgramAsAHangup) {
         PtySession session(options);
         ASSERT_TRUE(session.WaitForRow(4, kNameQuestion));
         session.CloseTerminal();
-        int status = session.WaitExit(2000);
+        int status = session.WaitExit();
         ASSERT_TRUE(WIFSIGNALED(status)) << status;
         EXPECT_EQ(WTERMSIG(status), SIGHUP);
     }

@@ -93,17 +93,27 @@ public:
     }
     // The console shows the screen before every key it reads, typed ahead or not: a present with
     // nothing new since the last one is not encoded again, or the run would spend itself there.
+    // Each present compares the rows that changed on either side; the run's last, every row.
     void Present(const MemoryScreen& grid) override {
         Cursor cursor{grid.CursorRow(), grid.CursorColumn(), grid.CursorVisible(), grid.Shape()};
         if (!encoded_ || !pending_.empty() || cursor != cursor_ || AnyRowChanged(grid)) {
             encoded_ = true;
             cursor_ = cursor;
+            changedRows_.assign(static_cast<std::size_t>(grid.Rows()) + 1, 0);
+            for (int row = 1; row <= grid.Rows(); ++row) {
+                changedRows_[static_cast<std::size_t>(row)] = grid.RowChanged(row) ? 1 : 0;
+            }
             encoder_.Encode(grid, pending_);
             terminal_.Play(pending_);
             pending_.clear();
-            terminal_.Compare(grid, encoder_.RowShift(), encoder_.ColumnShift());
+            terminal_.CompareChanged(grid, changedRows_, encoder_.RowShift(),
+                                     encoder_.ColumnShift());
             Check(terminal_.bells == bells, "every bell reaches the terminal");
         }
+    }
+
+    void CompareEveryRow(const MemoryScreen& grid) {
+        terminal_.Compare(grid, encoder_.RowShift(), encoder_.ColumnShift());
     }
 
     int scrolls = 0;
@@ -133,6 +143,7 @@ private:
     std::string pending_;
     bool encoded_ = false;
     Cursor cursor_{};
+    std::vector<char> changedRows_;  // by row from 1, at the last present
 };
 
 constexpr std::string_view kPrompt = "Enter the users name AS it appears on the BBS? ";
@@ -165,6 +176,7 @@ public:
             SyncCursor(console_);
         }
         screen_.Flush();
+        presenter_.CompareEveryRow(screen_.Grid());
     }
 
 private:

@@ -18,9 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The emulator translates the program as it runs: its start takes a while on a busy machine.
-constexpr int kStartMs = 30000;
-
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);
     return value == nullptr ? std::string() : value;
@@ -53,7 +50,7 @@ TEST_F(EmulatedProgram, ConsoleRegistrationWritesTheRecord) {
     options.program = command_.front();
     options.arguments.assign(command_.begin() + 1, command_.end());
     PtySession session(options);
-    ExpectConsoleRegistration(session, kStartMs);
+    ExpectConsoleRegistration(session);
 }
 
 }  // namespace

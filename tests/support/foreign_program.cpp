@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <termios.h>
 
 #include <filesystem>
 #include <optional>
@@ -48,8 +49,6 @@ ProgramRun RunIn(const std::vector<std::string>& argv, const fs::path& directory
 }
 
 // The name question's row as it reads with nothing typed: trailing blanks do not count.
-constexpr char kNamePrompt[] = "Enter the users name AS it appears on the BBS?";
-constexpr int kNameRow = 4;
 
 }  // namespace
 
@@ -73,8 +72,17 @@ void ExpectSameRedirectedDialogues(const std::vector<std::string>& foreign) {
     }
 }
 
-void ReachConfirmation(PtySession& session, const char* address, int startMs) {
-    ASSERT_TRUE(session.WaitForRow(kNameRow, kNamePrompt, startMs)) << session.RowText(kNameRow);
+bool TakesKeysRaw(const PtySession& session) {
+    return (session.Modes().c_lflag & (ICANON | ECHO)) == 0;
+}
+
+bool ReachNameQuestion(PtySession& session) {
+    return session.WaitFor(
+        [&] { return session.RowText(kNameRow) == kNamePrompt && TakesKeysRaw(session); });
+}
+
+void ReachConfirmation(PtySession& session, const char* address) {
+    ASSERT_TRUE(ReachNameQuestion(session));
     EXPECT_EQ(session.Foreground(kNameRow, 1), kBrightBlue);
     session.Send("Joe\r");
     ASSERT_TRUE(session.WaitForRow(7, "?"));
@@ -84,13 +92,13 @@ void ReachConfirmation(PtySession& session, const char* address, int startMs) {
     ASSERT_TRUE(session.WaitForRow(15, "Is this OK? [Y/n]")) << session.RowText(15);
 }
 
-void ExpectConsoleRegistration(PtySession& session, int startMs) {
-    ASSERT_NO_FATAL_FAILURE(ReachConfirmation(session, "1:2/3.4", startMs));
+void ExpectConsoleRegistration(PtySession& session) {
+    ASSERT_NO_FATAL_FAILURE(ReachConfirmation(session, "1:2/3.4"));
     EXPECT_EQ(session.RowText(11), "User Name:    Joe");
     EXPECT_EQ(session.Foreground(11, 1), kBrightMagenta);
     session.Send("y");
     EXPECT_TRUE(session.WaitForRow(17, "Adding to POINTS.CTL...Done")) << session.RowText(17);
-    int status = session.WaitExit(startMs);
+    int status = session.WaitExit();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(FileBytes(session.Directory() / "POINTS.CTL"),
               "Joe,C:\\OUT\\00020003.PNT\\00000004.HLO\r\n");

@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
@@ -194,6 +195,7 @@ bool PtySession::WaitFor(const std::function<bool()>& pred, int timeoutMs) {
     while (!pred()) {
         long long left = deadline - NowMs();
         if (left <= 0) {
+            ReportTimeout("a condition", timeoutMs);
             return false;
         }
         Pump(static_cast<int>(std::min(left, 20LL)));
@@ -208,11 +210,52 @@ bool PtySession::WaitForRow(int row, std::string_view text, int timeoutMs) {
 bool PtySession::WaitQuiet(int quietMs, int timeoutMs) {
     long long deadline = NowMs() + timeoutMs;
     while (NowMs() < deadline) {
-        if (!Pump(quietMs)) {
+        if (!Pump(quietMs) && (Blocked() || HasEnded())) {
             return true;
         }
     }
+    ReportTimeout("quiet", timeoutMs);
     return false;
+}
+
+bool PtySession::RunsFor(int ms) {
+    long long deadline = NowMs() + ms;
+    for (long long left = ms; left > 0; left = deadline - NowMs()) {
+        if (HasEnded()) {
+            return false;
+        }
+        Pump(static_cast<int>(std::min(left, 20LL)));
+    }
+    return !HasEnded();
+}
+
+// Looks without reaping, so that WaitExit still gets the status.
+bool PtySession::HasEnded() const {
+    if (ended_) {
+        return true;
+    }
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid_;
+}
+
+void PtySession::ReportTimeout(std::string_view wait, int timeoutMs) const {
+    std::cerr << "The wait for " << wait << " gave up after " << timeoutMs
+              << " ms; the screen then:\n"
+              << ScreenText() << std::flush;
+}
+
+std::string PtySession::ScreenText() const {
+    int rows = 0;
+    int columns = 0;
+    vterm_get_size(vt_, &rows, &columns);
+    std::ostringstream text;
+    for (int row = 1; row <= rows; ++row) {
+        text << (row < 10 ? " " : "") << row << "|" << RowText(row) << "\n";
+    }
+    text << "cursor at row " << CursorRow() << ", column " << CursorColumn()
+         << (cursorVisible_ ? "" : ", hidden") << "\n";
+    return text.str();
 }
 
 // A Latin-1 byte is the code point of the same number, which the emulator takes as UTF-8.
@@ -354,10 +397,40 @@ int PtySession::WaitExit(int timeoutMs) {
         }
         long long left = deadline - NowMs();
         if (left <= 0) {
+            ReportTimeout("the end", timeoutMs);
             return -1;
         }
         Pump(static_cast<int>(std::min(left, 20LL)));
     }
+}
+
+// The state is the field after the name in parentheses, which may hold blanks.
+bool PtySession::Blocked() const {
+    std::error_code error;
+    std::filesystem::directory_iterator tasks("/proc/" + std::to_string(pid_) + "/task", error);
+    if (error) {
+        return false;
+    }
+    bool any = false;
+    for (const auto& task : tasks) {
+        std::ifstream file(task.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::size_t end = stat.rfind(')');
+        if (end == std::string::npos || end + 2 >= stat.size() || stat[end + 2] != 'S') {
+            return false;
+        }
+        any = true;
+    }
+    return any;
+}
+
+long PtySession::BlockedSystemCall() const {
+    std::ifstream file("/proc/" + std::to_string(pid_) + "/syscall");
+    long number = -1;
+    if (!(file >> number)) {
+        return -1;
+    }
+    return number;
 }
 
 long long PtySession::CpuTimeMs() const {

@@ -26,6 +26,11 @@ inline constexpr int kBrightBlue = 12;
 inline constexpr int kBrightMagenta = 13;
 inline constexpr int kBrightCyan = 14;
 
+// How long a wait for the program waits before it fails: long enough for a machine whose every
+// core is busy, where a wine session alone may take tens of seconds to start. A wait that fails
+// prints the screen it saw.
+inline constexpr int kWaitLimitMs = 60000;
+
 class PtySession {
 public:
     struct Options {
@@ -56,11 +61,15 @@ public:
     PtySession& operator=(const PtySession&) = delete;
 
     // Takes in what the program writes until pred holds; false when timeoutMs passed first.
-    bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 5000);
+    bool WaitFor(const std::function<bool()>& pred, int timeoutMs = kWaitLimitMs);
     // Row (1-based) shows text from column 1, trailing blanks aside.
-    bool WaitForRow(int row, std::string_view text, int timeoutMs = 5000);
-    // Nothing more came for quietMs.
-    bool WaitQuiet(int quietMs = 50, int timeoutMs = 5000);
+    bool WaitForRow(int row, std::string_view text, int timeoutMs = kWaitLimitMs);
+    // Nothing more came for quietMs and the program is blocked in the kernel (or has ended), so
+    // what it shows is what it shows while it waits; a program only slowed down does not count.
+    bool WaitQuiet(int quietMs = 50, int timeoutMs = kWaitLimitMs);
+    // Takes in what the program writes for ms; true when it is still running then. For what must
+    // not happen within a time, so it prints nothing.
+    bool RunsFor(int ms);
 
     // Bytes the terminal takes in as if the program had written them first, such as a mode an
     // earlier program left on; call it before any wait.
@@ -96,6 +105,9 @@ public:
     // Whether the emulator wraps at the right edge now: a probe that blanks row 2 and writes two
     // characters from the end of row 1, so it changes the screen and belongs after other checks.
     bool ProbeAutowrap();
+    // The whole screen, row by row with the row numbers, and the cursor: what a failed wait
+    // prints.
+    std::string ScreenText() const;
     // Everything the program wrote to the terminal, as it came.
     const std::string& Bytes() const { return bytes_; }
 
@@ -109,7 +121,14 @@ public:
     // The process group in the terminal's foreground: a shell's job while it runs one.
     pid_t ForegroundGroup() const { return tcgetpgrp(master_); }
     // Waits for the program to end, taking in its output; the waitpid status, -1 on timeout.
-    int WaitExit(int timeoutMs = 5000);
+    int WaitExit(int timeoutMs = kWaitLimitMs);
+    // The program has ended; WaitExit still takes its status.
+    bool HasEnded() const;
+    // Every thread of the running program is asleep in the kernel.
+    bool Blocked() const;
+    // The number of the system call the program's main thread is blocked in (SYS_...); -1 while
+    // it runs, after its end or when the system does not tell.
+    long BlockedSystemCall() const;
     // Processor time, user and system, that the running program has used so far.
     long long CpuTimeMs() const;
     // Processor time of the whole run, known once WaitExit has seen the end.
@@ -118,6 +137,7 @@ public:
 
 private:
     bool Pump(int timeoutMs);
+    void ReportTimeout(std::string_view wait, int timeoutMs) const;
     friend struct EmulatorCallbacks;
 
     ScratchDirectory directory_;

@@ -65,23 +65,16 @@ public:
 
     // Whether the terminal shows the model's cells, cursor and cursor shape, its row r and
     // column c showing the model's row r + rowShift and column c + columnShift.
-    void Compare(const MemoryScreen& model, int rowShift = 0, int columnShift = 0) const {
-        int rows = model.Rows() - rowShift < rows_ ? model.Rows() - rowShift : rows_;
-        int columns =
-            model.Columns() - columnShift < columns_ ? model.Columns() - columnShift : columns_;
-        for (int row = 1; row <= rows; ++row) {
-            for (int column = 1; column <= columns; ++column) {
-                CompareCell(model.CellAt(row + rowShift, column + columnShift), At(row, column));
-            }
-        }
-        int cursorRow = model.CursorRow() - rowShift;
-        int cursorColumn = model.CursorColumn() - columnShift;
-        Check(cursorRow >= 1 && cursorRow <= rows_ && cursorColumn >= 1 && cursorColumn <= columns_,
-              "the view holds the cursor");
-        Check(row_ == cursorRow && column_ == cursorColumn, "the terminal's cursor is the model's");
-        Check(cursorVisible_ == model.CursorVisible(),
-              "the terminal shows the cursor as the model");
-        Check(shape_ == model.Shape(), "the terminal's cursor has the model's shape");
+    void Compare(const MemoryScreen& model, int rowShift = 0, int columnShift = 0) {
+        CompareRows(model, nullptr, rowShift, columnShift);
+    }
+
+    // Compare, for the rows that may have come to differ since the last compare: those the
+    // terminal wrote since, and those marked in changedModelRows (indexed by the model's row
+    // from 1); every row when the shifts are not the last compare's.
+    void CompareChanged(const MemoryScreen& model, const std::vector<char>& changedModelRows,
+                        int rowShift = 0, int columnShift = 0) {
+        CompareRows(model, &changedModelRows, rowShift, columnShift);
     }
 
     int bells = 0;
@@ -101,7 +94,11 @@ private:
     // PC colour numbers (blue 1, red 4) as ANSI colour numbers (red 1, blue 4).
     static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-    Shown& At(int row, int column) { return cells_[(row - 1) * columns_ + (column - 1)]; }
+    // Every write goes through here, so the rows written since the last compare are known.
+    Shown& At(int row, int column) {
+        written_[static_cast<std::size_t>(row - 1)] = 1;
+        return cells_[(row - 1) * columns_ + (column - 1)];
+    }
     const Shown& At(int row, int column) const {
         return cells_[(row - 1) * columns_ + (column - 1)];
     }
@@ -237,6 +234,41 @@ private:
         std::string_view body = bytes.substr(i + 2, end - i - 2);
         Csi(body, static_cast<char>(final));
         return end + 1;
+    }
+
+    void CompareRows(const MemoryScreen& model, const std::vector<char>* changedModelRows,
+                     int rowShift, int columnShift) {
+        bool all = changedModelRows == nullptr || rowShift != lastRowShift_ ||
+                   columnShift != lastColumnShift_;
+        int rows = model.Rows() - rowShift < rows_ ? model.Rows() - rowShift : rows_;
+        int columns =
+            model.Columns() - columnShift < columns_ ? model.Columns() - columnShift : columns_;
+        const auto& shown = cells_;
+        for (int row = 1; row <= rows; ++row) {
+            auto modelRow = static_cast<std::size_t>(row + rowShift);
+            bool changed =
+                all || written_[static_cast<std::size_t>(row - 1)] != 0 ||
+                (modelRow < changedModelRows->size() && (*changedModelRows)[modelRow] != 0);
+            if (!changed) {
+                continue;
+            }
+            const Cell* cells = model.RowCells(row + rowShift) + columnShift;
+            const Shown* terminal = shown.data() + static_cast<std::ptrdiff_t>(row - 1) * columns_;
+            for (int column = 0; column < columns; ++column) {
+                CompareCell(cells[column], terminal[column]);
+            }
+        }
+        written_.assign(written_.size(), 0);
+        lastRowShift_ = rowShift;
+        lastColumnShift_ = columnShift;
+        int cursorRow = model.CursorRow() - rowShift;
+        int cursorColumn = model.CursorColumn() - columnShift;
+        Check(cursorRow >= 1 && cursorRow <= rows_ && cursorColumn >= 1 && cursorColumn <= columns_,
+              "the view holds the cursor");
+        Check(row_ == cursorRow && column_ == cursorColumn, "the terminal's cursor is the model's");
+        Check(cursorVisible_ == model.CursorVisible(),
+              "the terminal shows the cursor as the model");
+        Check(shape_ == model.Shape(), "the terminal's cursor has the model's shape");
     }
 
     void CompareCell(Cell cell, const Shown& shown) const {
@@ -380,6 +412,9 @@ private:
     bool backgroundErase_;
     bool colour_;
     std::vector<Shown> cells_;
+    std::vector<char> written_ = std::vector<char>(static_cast<std::size_t>(rows_), 1);
+    int lastRowShift_ = 0;
+    int lastColumnShift_ = 0;
     Packed expected_[256];
     int row_ = 1;
     int column_ = 1;

@@ -8,21 +8,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/foreign_program.h"
 #include "support/pty_session.h"
+#include "support/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The name question's row as it reads with nothing typed: trailing blanks do not count.
-constexpr char kNamePrompt[] = "Enter the users name AS it appears on the BBS?";
-constexpr int kNameRow = 4;
 constexpr int kBreakStatus = 130;
-// A fresh wine session takes a few seconds to start.
-constexpr int kStartMs = 30000;
 
 std::string WindowsBinary() {
     const char* binary = std::getenv("TVRNK_WINDOWS_BINARY");
@@ -60,7 +57,7 @@ TEST_F(WindowsProgram, RedirectedDialoguesMatchTheProgramBuiltHere) {
 // The banner and the name question in their colours, the cursor after the prompt.
 TEST_F(WindowsProgram, ConsoleShowsTheBannerInColour) {
     PtySession session(OnConsole());
-    ASSERT_TRUE(session.WaitForRow(kNameRow, kNamePrompt, kStartMs)) << session.RowText(kNameRow);
+    ASSERT_TRUE(ReachNameQuestion(session));
     EXPECT_EQ(session.RowText(1), "Tavrenik TVRNK V1.00");
     EXPECT_EQ(session.Foreground(1, 1), kBrightRed);
     EXPECT_EQ(session.Foreground(kNameRow, 1), kBrightBlue);
@@ -69,13 +66,13 @@ TEST_F(WindowsProgram, ConsoleShowsTheBannerInColour) {
                session.CursorColumn() == 48;
     }));
     session.Send("\r");  // an empty name ends the run
-    EXPECT_EQ(session.WaitExit(kStartMs), 0);
+    EXPECT_EQ(session.WaitExit(), 0);
 }
 
 // The keys that wine passes edit the line: Home, Left, Ins, Del, Backspace, End and Esc.
 TEST_F(WindowsProgram, ConsoleEditsTheLineWithThePassedKeys) {
     PtySession session(OnConsole());
-    ASSERT_TRUE(session.WaitForRow(kNameRow, kNamePrompt, kStartMs));
+    ASSERT_TRUE(ReachNameQuestion(session));
     struct Step {
         const char* bytes;
         const char* shown;
@@ -105,7 +102,7 @@ TEST_F(WindowsProgram, ConsoleEditsTheLineWithThePassedKeys) {
 // and the end after one more key.
 TEST_F(WindowsProgram, ConsoleCtrlCBreaksOffTheDialogue) {
     PtySession session(OnConsole());
-    ASSERT_TRUE(session.WaitForRow(kNameRow, kNamePrompt, kStartMs));
+    ASSERT_TRUE(ReachNameQuestion(session));
     session.Send("Joe");
     ASSERT_TRUE(session.WaitForRow(kNameRow, std::string(kNamePrompt) + " Joe"));
     session.Send("\003");
@@ -113,9 +110,9 @@ TEST_F(WindowsProgram, ConsoleCtrlCBreaksOffTheDialogue) {
         << session.RowText(kNameRow);
     EXPECT_TRUE(session.WaitForRow(kNameRow + 1, "Hit any key to return to system"))
         << session.RowText(kNameRow + 1);
-    session.WaitQuiet(300);
+    ASSERT_TRUE(session.WaitQuiet(300));
     session.Send("x");
-    int status = session.WaitExit(kStartMs);
+    int status = session.WaitExit();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kBreakStatus) << status;
     EXPECT_FALSE(fs::exists(session.Directory() / "POINTS.CTL"));
 }
@@ -127,7 +124,7 @@ TEST_F(WindowsProgram, ConsoleScrollsTheWindowAboveTheSoftKeyLine) {
     constexpr int kRed = 1;
     constexpr int kAnswers = 8;
     PtySession session(OnConsole());
-    ASSERT_TRUE(session.WaitForRow(kNameRow, kNamePrompt, kStartMs));
+    ASSERT_TRUE(ReachNameQuestion(session));
     session.Send("\x14");  // Ctrl-T shows the soft-key line
     session.Send("Joe\r");
     ASSERT_TRUE(session.WaitForRow(7, "?"));
@@ -158,14 +155,14 @@ TEST_F(WindowsProgram, ConsoleScrollsTheWindowAboveTheSoftKeyLine) {
     }));
     session.WaitQuiet(300);
     session.Send("x");
-    int status = session.WaitExit(kStartMs);
+    int status = session.WaitExit();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kBreakStatus) << status;
 }
 
 // A whole registration on the console: the summary in magenta, "Done", and the record.
 TEST_F(WindowsProgram, ConsoleRegistrationWritesTheRecord) {
     PtySession session(OnConsole());
-    ExpectConsoleRegistration(session, kStartMs);
+    ExpectConsoleRegistration(session);
 }
 
 // NO_COLOR set and not empty: the banner and the question in the console's own colours (light
@@ -176,7 +173,7 @@ TEST_F(WindowsProgram, ConsoleWithNoColorShowsTheConsolesOwnColours) {
     PtySession::Options options = OnConsole();
     options.environment.push_back("NO_COLOR=1");
     PtySession session(options);
-    ASSERT_TRUE(session.WaitForRow(kNameRow, kNamePrompt, kStartMs)) << session.RowText(kNameRow);
+    ASSERT_TRUE(ReachNameQuestion(session)) << session.ScreenText();
     session.Send("\x14");  // Ctrl-T shows the soft-key line
     ASSERT_TRUE(session.WaitFor([&] { return session.RowText(25).starts_with("1       2"); }))
         << session.RowText(25);
@@ -190,24 +187,50 @@ TEST_F(WindowsProgram, ConsoleWithNoColorShowsTheConsolesOwnColours) {
     EXPECT_EQ(session.Foreground(25, 2), kBlack);  // its label
     EXPECT_EQ(session.Background(25, 2), kLightGrey);
     session.Send("\r");
-    EXPECT_EQ(session.WaitExit(kStartMs), 0);
+    EXPECT_EQ(session.WaitExit(), 0);
 }
 
 // At the confirmation the program sleeps until a key comes: a poll that spun would use most of
 // the 3 s. Not a speed goal; `make bench` gives the figure.
 TEST_F(WindowsProgram, ConsoleConfirmationWaitUsesAlmostNoProcessorTime) {
     PtySession session(OnConsole());
-    ASSERT_NO_FATAL_FAILURE(ReachConfirmation(session, "1:2/3", kStartMs));
+    ASSERT_NO_FATAL_FAILURE(ReachConfirmation(session, "1:2/3"));
     session.WaitQuiet(300);
     long long before = session.CpuTimeMs();
     ASSERT_GE(before, 0);
-    EXPECT_EQ(session.WaitExit(3000), -1);
+    EXPECT_TRUE(session.RunsFor(3000));
     long long used = session.CpuTimeMs() - before;
     EXPECT_LT(used, 150) << used << " ms of processor time in a 3 s wait";
     session.Send("n");
     ASSERT_TRUE(session.WaitForRow(kNameRow, kNamePrompt));
     session.Send("\r");
-    EXPECT_EQ(session.WaitExit(kStartMs), 0);
+    EXPECT_EQ(session.WaitExit(), 0);
+}
+
+// The whole registration typed in one write the moment the first row shows: the console's input
+// mode is set before the first screen is drawn, so no key is lost, echoed or held for a line.
+TEST_F(WindowsProgram, ConsoleTakesARegistrationTypedAheadWhole) {
+    PtySession session(OnConsole());
+    ASSERT_TRUE(
+        session.WaitFor([&] { return !session.RowText(1).empty() && TakesKeysRaw(session); }));
+    session.Send("Joe\r1:2/3.4\rC:\\OUT\ry");
+    int status = session.WaitExit();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(FileBytes(session.Directory() / "POINTS.CTL"),
+              "Joe,C:\\OUT\\00020003.PNT\\00000004.HLO\r\n");
+    const std::pair<int, const char*> kRows[] = {
+        {4, "Enter the users name AS it appears on the BBS? Joe"},
+        {6, " Please enter Joe's address. IE 1:234/56.7"},
+        {7, "? 1:2/3.4"},
+        {9, "Where is you Main OUTBOUND directory? C:\\OUT"},
+        {11, "User Name:    Joe"},
+        {12, "Outbound:     C:\\OUT\\00020003.PNT\\"},
+        {15, "Is this OK? [Y/n]"},
+        {17, "Adding to POINTS.CTL...Done"},
+    };
+    for (const auto& [row, text] : kRows) {
+        EXPECT_EQ(session.RowText(row), text) << "row " << row << "\n" << session.ScreenText();
+    }
 }
 
 }  // namespace

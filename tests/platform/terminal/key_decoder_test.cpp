@@ -448,6 +448,8 @@ TEST(KeyDecoder, TypedUtf8OutsideTheCodePageRingsTheBell) {
 TEST(KeyDecoder, InAsciiBytesFromEightyHexAreRefused) {
     Play({"e acute as UTF-8", {"\xC3\xA9\033[Aa"}, {X(0x48), C('a')}, 2}, TerminalCharset::Ascii());
     Play({"Latin-1 e acute", {"\xE9"}, {}, 1}, TerminalCharset::Ascii());
+    Play({"kitty E acute", {"\033[201ux"}, {C('x')}, 1}, TerminalCharset::Ascii());
+    Play({"modifyOtherKeys e acute", {"\033[27;2;233~x"}, {C('x')}, 1}, TerminalCharset::Ascii());
 }
 
 TEST(KeyDecoder, SingleByteCodesetTypesThroughItsTable) {
@@ -460,6 +462,7 @@ TEST(KeyDecoder, SingleByteCodesetTypesThroughItsTable) {
         {"Alt with e acute goes silently", {"\033\xE9x"}, {C('x')}},
         {"UTF-8 is two refused bytes here", {"\xC3\xA9"}, {}, 2},
         {"kitty names the character by code point", {"\033[233u"}, {C(0x82)}},
+        {"kitty names one the codeset lacks", {"\033[201ux"}, {C('x')}, 1},
     };
     for (const Script& script : kScripts) {
         Play(script, latin1);
