@@ -48,8 +48,6 @@ ProgramRun RunIn(const std::vector<std::string>& argv, const fs::path& directory
     return RunProgram(argv, directory, dialogue.input);
 }
 
-// The name question's row as it reads with nothing typed: trailing blanks do not count.
-
 }  // namespace
 
 void ExpectSameRedirectedDialogues(const std::vector<std::string>& foreign) {

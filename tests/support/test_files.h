@@ -30,6 +30,3 @@ std::string ReadFile(const std::filesystem::path& path);
 
 // Makes the file hold exactly bytes.
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
-
-// A path for a file of the running test's own, outside the program's directory.
-std::string TestFile(const char* name);
