@@ -1,5 +1,5 @@
-// Files for tests that run the program: a scratch directory of a test's own, removed with all
-// in it at the end, and whole-file reads and writes.
+// Files for the harnesses that run the program: a scratch directory of a test's or a benchmark's
+// own, removed with all in it at the end, and whole-file reads and writes.
 #pragma once
 
 #include <filesystem>
