@@ -18,7 +18,7 @@ struct ProgramRun {
     std::string errors;
     double seconds = 0;               // from the start until the end was seen
     std::optional<long long> writes;  // write system calls of the whole run, when known
-    long maxRssKb = 0;                // the peak resident memory
+    long maxRssKb = 0;                // the peak resident memory, in kilobytes
 };
 
 struct RunOptions {
