@@ -16,7 +16,7 @@
 
 #include "comparison.h"
 #include "process_figures.h"
-#include "pty_program.h"
+#include "support/pty_program.h"
 
 namespace {
 
@@ -31,23 +31,23 @@ bool ReachConfirmation(PtyProgram& program, int firstMs = 5000) {
                                          {"'s address. IE", "1:2/3\r"},
                                          {"OUTBOUND directory?", "d:\\out\r"}};
     for (const auto& step : kSteps) {
-        if (!program.WaitFor(step[0], 0, firstMs)) {
+        if (!program.WaitForBytes(step[0], 0, firstMs)) {
             return false;
         }
         firstMs = 5000;
         program.Send(step[1]);
     }
-    return program.WaitFor("Is this OK? [Y/n]") && program.WaitQuiet(0, 100);
+    return program.WaitForBytes("Is this OK? [Y/n]") && program.WaitAnswered(0, 100);
 }
 
 // n starts the dialogue again; an empty name then ends it, with nothing written.
 void EndAtTheConfirmation(PtyProgram& program) {
     std::size_t mark = program.Bytes().size();
     program.Send("n");
-    if (program.WaitFor("appears on the BBS", mark)) {
+    if (program.WaitForBytes("appears on the BBS", mark)) {
         program.Send("\r");
     }
-    program.Finish(kWineStartMs);
+    program.WaitExit(kWineStartMs);
 }
 
 struct Counts {
@@ -74,7 +74,7 @@ void ConfirmationWait(benchmark::State& state) {
             state.SkipWithError("the confirmation was not shown");
             return;
         }
-        reference.WaitQuiet(0, 100, 300);  // bash writes nothing: time to start and wait
+        reference.WaitQuiet(100);  // bash writes nothing: time to start and wait
         Counts ours = Now(program.Pid());
         Counts theirs = Now(reference.Pid());
         long long startNs = MonotonicNs();
@@ -95,7 +95,7 @@ void ConfirmationWait(benchmark::State& state) {
 
         EndAtTheConfirmation(program);
         reference.Send("x");
-        reference.Finish();
+        reference.WaitExit();
     }
 }
 
@@ -113,7 +113,7 @@ void ConfirmationWaitWindows(benchmark::State& state) {
             state.SkipWithError("the confirmation was not shown");
             return;
         }
-        program.WaitQuiet(0, 300);
+        program.WaitAnswered(0, 300);
         std::optional<long long> before = CpuNs(program.Pid());
         long long startNs = MonotonicNs();
         std::this_thread::sleep_for(std::chrono::seconds(kWaitSeconds));

@@ -12,7 +12,7 @@
 
 #include "comparison.h"
 #include "process_figures.h"
-#include "pty_program.h"
+#include "support/pty_program.h"
 
 namespace {
 
@@ -39,20 +39,20 @@ std::optional<double> TypeKey(PtyProgram& program, char key, int timeoutMs) {
     std::size_t mark = program.Bytes().size();
     long long sentNs = MonotonicNs();
     program.Send(std::string(1, key));
-    if (!program.WaitFor(std::string(1, key), mark, timeoutMs)) {
+    if (!program.WaitForBytes(std::string(1, key), mark, timeoutMs)) {
         return std::nullopt;
     }
     double seconds = static_cast<double>(program.FirstByteNs(mark) - sentNs) * 1e-9;
-    program.WaitQuiet(mark, 2, timeoutMs);
+    program.WaitAnswered(mark, 2, timeoutMs);
     return seconds;
 }
 
 // Esc empties tvrnk's answer and the empty name then ends it; Enter ends the echo program.
 bool End(PtyProgram& program, int timeoutMs) {
     program.Send("\x1b");
-    program.WaitQuiet(program.Bytes().size(), 20, timeoutMs);
+    program.WaitAnswered(program.Bytes().size(), 20, timeoutMs);
     program.Send("\r");
-    return program.Finish(timeoutMs);
+    return program.WaitExit(timeoutMs) != -1;
 }
 
 struct KeyFigures {
@@ -97,7 +97,7 @@ std::optional<std::array<KeyFigures, 2>> TypeToBoth() {
     PtyProgram theirs(kBinaries[1]);
     PtyProgram* programs[2] = {&ours, &theirs};
     for (int p = 0; p < 2; ++p) {
-        if (!programs[p]->WaitFor(kReady[p]) || !programs[p]->WaitQuiet(0, 50)) {
+        if (!programs[p]->WaitForBytes(kReady[p]) || !programs[p]->WaitAnswered(0, 50)) {
             return std::nullopt;
         }
     }
@@ -149,12 +149,13 @@ std::optional<std::array<KeyFigures, 2>> TypeToBoth() {
 
 // The instructions of a whole run under callgrind that types keys letters; nothing when it failed.
 std::optional<long long> CallgrindRun(const std::string& valgrind, int p, int keys) {
-    BenchDirectory directory;
+    ScratchDirectory directory("bench");
     const auto file = directory.Path() / "callgrind.out";
     PtyProgram program(valgrind.c_str(), {"--tool=callgrind", "--quiet",
                                           "--callgrind-out-file=" + file.string(), kBinaries[p]});
     constexpr int kTimeoutMs = 30000;  // valgrind runs the program many times slower
-    if (!program.WaitFor(kReady[p], 0, kTimeoutMs) || !program.WaitQuiet(0, 50, kTimeoutMs)) {
+    if (!program.WaitForBytes(kReady[p], 0, kTimeoutMs) ||
+        !program.WaitAnswered(0, 50, kTimeoutMs)) {
         return std::nullopt;
     }
     for (int i = 0; i < keys; ++i) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "comparison.h"
-#include "pty_program.h"
+#include "support/pty_program.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ std::string Answer() {
 bool SendAndSettle(PtyProgram& program, const std::string& bytes) {
     std::size_t mark = program.Bytes().size();
     program.Send(bytes);
-    return program.WaitQuiet(mark);
+    return program.WaitAnswered(mark);
 }
 
 bool ReachMiddleInInsertMode(PtyProgram& program) {
@@ -43,7 +43,7 @@ bool ReachMiddleInInsertMode(PtyProgram& program) {
     for (int i = 0; i < kCursorPosition; ++i) {
         rights += kRight;
     }
-    return program.WaitFor("appears on the BBS") && program.WaitQuiet(0) &&
+    return program.WaitForBytes("appears on the BBS") && program.WaitAnswered(0) &&
            SendAndSettle(program, Answer()) && SendAndSettle(program, kHome) &&
            SendAndSettle(program, rights) && SendAndSettle(program, kInsert);
 }
@@ -59,7 +59,7 @@ void KeystrokeBytes(benchmark::State& state) {
         std::size_t mark = program.Bytes().size();
         long long sentNs = MonotonicNs();
         program.Send("Z");
-        if (!program.WaitQuiet(mark)) {
+        if (!program.WaitAnswered(mark)) {
             state.SkipWithError("the typed character was not shown");
             return;
         }
@@ -82,7 +82,7 @@ void KeystrokeBytes(benchmark::State& state) {
         // Esc empties the answer; Enter then gives the empty name, which ends the program.
         SendAndSettle(program, "\x1b");
         program.Send("\r");
-        program.Finish();
+        program.WaitExit();
     }
 }
 

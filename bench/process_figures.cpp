@@ -1,12 +1,9 @@
 // Reading the kernel's figures of a process.
 #include "process_figures.h"
 
-#include <fcntl.h>
 #include <linux/perf_event.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "pty_program.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -122,43 +119,13 @@ std::optional<long long> CallgrindTotal(const std::filesystem::path& file) {
     return summary;
 }
 
-std::optional<RedirectedRun> RunRedirected(const char* path, std::string_view input) {
-    BenchDirectory directory;
-    const std::string where = directory.Path().string();
-    int in[2];
-    if (pipe2(in, O_CLOEXEC) != 0) {
+std::optional<ProgramRun> RunRedirected(const char* path, std::string_view input) {
+    ScratchDirectory directory("bench");
+    RunOptions options;
+    options.ownSession = true;
+    ProgramRun run = RunProgram({path}, directory.Path(), std::string(input), options);
+    if (run.exitStatus != 0 || !run.writes) {
         return std::nullopt;
     }
-    long long startNs = MonotonicNs();
-    pid_t pid = fork();
-    if (pid == 0) {
-        int null = open("/dev/null", O_WRONLY);
-        if (setsid() < 0 || dup2(in[0], 0) < 0 || dup2(null, 1) < 0 || chdir(where.c_str()) != 0) {
-            _exit(127);
-        }
-        execl(path, path, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(in[0]);
-    bool sent =
-        pid > 0 && write(in[1], input.data(), input.size()) == static_cast<ssize_t>(input.size());
-    close(in[1]);
-    if (pid < 0) {
-        return std::nullopt;
-    }
-    // Seen ended but not yet reaped, so that its counts can still be read.
-    siginfo_t info{};
-    waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
-    RedirectedRun run;
-    run.seconds = static_cast<double>(MonotonicNs() - startNs) * 1e-9;
-    auto writes = Field(ProcFile(pid, "io"), "syscw");
-    rusage usage{};
-    int status = 0;
-    wait4(pid, &status, 0, &usage);
-    run.maxRssKb = usage.ru_maxrss;
-    if (!sent || !writes || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return std::nullopt;
-    }
-    run.writes = *writes;
     return run;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/program_run.h"
+
 // Time on the processor so far, of all the process's threads, from /proc/PID/task/*/schedstat;
 // nothing when it cannot be read.
 std::optional<long long> CpuNs(pid_t pid);
@@ -39,13 +41,7 @@ std::optional<std::string> FindOnPath(std::string_view name);
 // there is none); nothing when the file cannot be read or holds neither.
 std::optional<long long> CallgrindTotal(const std::filesystem::path& file);
 
-struct RedirectedRun {
-    double seconds = 0;    // from the fork until the end was seen
-    long long writes = 0;  // write system calls of the whole run
-    long maxRssKb = 0;
-};
-
 // Runs path in a fresh directory, in a session of its own (no terminal), input as its standard
-// input, its standard output to /dev/null; nothing when it could not be run or did not end with
-// status 0.
-std::optional<RedirectedRun> RunRedirected(const char* path, std::string_view input);
+// input; nothing when it could not be run, did not end with status 0 or its writes could not be
+// counted.
+std::optional<ProgramRun> RunRedirected(const char* path, std::string_view input);

@@ -19,7 +19,7 @@ void RedirectedWrites(benchmark::State& state) {
             return;
         }
         state.SetIterationTime(run->seconds);
-        state.counters["writes"] = static_cast<double>(run->writes);
+        state.counters["writes"] = static_cast<double>(*run->writes);
         state.counters["bound"] = kPrompts + 1;
         state.counters["prompts"] = kPrompts;
     }

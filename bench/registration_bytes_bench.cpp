@@ -15,7 +15,7 @@
 
 #include "comparison.h"
 #include "first_screen.h"
-#include "pty_program.h"
+#include "support/pty_program.h"
 
 namespace {
 
@@ -101,17 +101,17 @@ void RegistrationBytes(benchmark::State& state) {
         PtyProgram program(TVRNK_BINARY);
         long long startNs = MonotonicNs();
         for (const auto& step : kAnswers) {
-            if (!program.WaitFor(step[0]) || !program.WaitQuiet(0, 20)) {
+            if (!program.WaitForBytes(step[0]) || !program.WaitAnswered(0, 20)) {
                 state.SkipWithError("a question was not shown");
                 return;
             }
             for (const char* key = step[1]; *key != '\0'; ++key) {
                 std::size_t mark = program.Bytes().size();
                 program.Send(std::string(1, *key));
-                program.WaitQuiet(mark, 20);
+                program.WaitAnswered(mark, 20);
             }
         }
-        if (!program.Finish()) {
+        if (program.WaitExit() == -1) {
             state.SkipWithError("the program did not end");
             return;
         }

@@ -13,7 +13,7 @@
 #include "comparison.h"
 #include "first_screen.h"
 #include "process_figures.h"
-#include "pty_program.h"
+#include "support/pty_program.h"
 
 namespace {
 
@@ -28,13 +28,13 @@ struct Start {
 // program did not end on the Enter key that follows.
 std::optional<Start> StartOnTerminal(const char* path) {
     PtyProgram program(path);
-    bool shown = program.WaitFor(kFirstScreen);
+    bool shown = program.WaitForBytes(kFirstScreen);
     long long shownNs = MonotonicNs();
     if (!shown || !program.Bytes().starts_with(kFirstScreen)) {
         return std::nullopt;
     }
     program.Send("\r");
-    if (!program.Finish()) {
+    if (program.WaitExit() == -1) {
         return std::nullopt;
     }
     return Start{static_cast<double>(shownNs - program.StartNs()) * 1e-9, program.MaxRssKb()};

@@ -1,12 +1,10 @@
 // Drawing the grid on the terminal.
 #include "platform/posix/terminal_presenter.h"
 
-#include <errno.h>
-#include <poll.h>
 #include <sys/ioctl.h>
-#include <unistd.h>
 
 #include "platform/posix/posix_signals.h"
+#include "platform/posix/write_all.h"
 
 TerminalPresenter::TerminalPresenter(int fd, CellEncoder::Options options)
     : fd_(fd), encoder_(options) {
@@ -38,7 +36,7 @@ void TerminalPresenter::Present(const MemoryScreen& grid) {
         return;
     }
     SetRestoreBytes(encoder_.RestoreBytes(grid));
-    WriteAll(pending_);
+    Write(pending_);
     pending_.clear();
     SetRestoreBytes(encoder_.RestoreBytes(grid, true));
 }
@@ -61,20 +59,11 @@ void TerminalPresenter::Repaint() {
     encoder_.Forget();
 }
 
-void TerminalPresenter::WriteAll(std::string_view bytes) {
-    while (!bytes.empty() && !gone_) {
-        ssize_t n = write(fd_, bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && errno == EAGAIN) {
-            pollfd out{fd_, POLLOUT, 0};
-            poll(&out, 1, -1);
-        } else {
-            // Hung up: the keyboard's next wait ends the program; nothing is written meanwhile.
-            gone_ = true;
-            MarkTerminalGone();
-        }
+// A hangup ends the writing: the keyboard's next wait ends the program; nothing is written
+// meanwhile.
+void TerminalPresenter::Write(std::string_view bytes) {
+    if (!gone_ && !WriteAll(fd_, bytes)) {
+        gone_ = true;
+        MarkTerminalGone();
     }
 }

@@ -35,7 +35,8 @@ public:
 
 private:
     void Repaint();
-    void WriteAll(std::string_view bytes);
+    // Writes bytes whole, unless the terminal has hung up.
+    void Write(std::string_view bytes);
 
     int fd_;
     CellEncoder encoder_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/pty_session.h"
+#include "support/running_test.h"
 #include "support/test_files.h"
 
 namespace {

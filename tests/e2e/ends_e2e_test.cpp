@@ -16,6 +16,7 @@
 #include <string>
 
 #include "support/pty_session.h"
+#include "support/running_test.h"
 #include "support/test_files.h"
 
 namespace {

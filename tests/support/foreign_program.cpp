@@ -48,15 +48,13 @@ ProgramRun RunIn(const std::vector<std::string>& argv, const fs::path& directory
     return RunProgram(argv, directory, dialogue.input);
 }
 
-// The name question's row as it reads with nothing typed: trailing blanks do not count.
-
 }  // namespace
 
 void ExpectSameRedirectedDialogues(const std::vector<std::string>& foreign) {
     for (const Dialogue& dialogue : kDialogues) {
         SCOPED_TRACE(dialogue.name);
-        ScratchDirectory here("tvrnk-native");
-        ScratchDirectory there("tvrnk-foreign");
+        ScratchDirectory here("native");
+        ScratchDirectory there("foreign");
         ProgramRun native = RunIn({TVRNK_BINARY}, here.Path(), dialogue);
         ProgramRun run = RunIn(foreign, there.Path(), dialogue);
         EXPECT_EQ(native.exitStatus, dialogue.status);

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <stdexcept>
 
+#include "support/monotonic_clock.h"
 #include "support/test_files.h"
 
 namespace fs = std::filesystem;
@@ -37,6 +39,9 @@ bool SetLimit(int resource, std::optional<rlim_t> limit) {
         dup2(errFd, 2) < 0 || chdir(directory.c_str()) != 0) {
         _exit(126);
     }
+    if (options.ownSession && setsid() < 0) {
+        _exit(126);
+    }
     rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     if (!SetLimit(RLIMIT_AS, options.addressSpace) || !SetLimit(RLIMIT_FSIZE, options.fileSize)) {
@@ -48,6 +53,19 @@ bool SetLimit(int resource, std::optional<rlim_t> limit) {
     }
     execvp(args[0], args.data());
     _exit(127);
+}
+
+// The write system calls of the process so far, from the syscw line of /proc/PID/io.
+std::optional<long long> WriteCalls(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string name;
+    long long count = 0;
+    while (io >> name >> count) {
+        if (name == "syscw:") {
+            return count;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -68,6 +86,7 @@ StartedProgram StartProgram(const std::vector<std::string>& argv, const fs::path
         args.push_back(const_cast<char*>(arg.c_str()));
     }
     args.push_back(nullptr);
+    started.startNs = MonotonicNs();
     started.pid = fork();
     if (started.pid == 0) {
         RunChild(args, directory, started.streams, options);
@@ -75,10 +94,19 @@ StartedProgram StartProgram(const std::vector<std::string>& argv, const fs::path
     return started;
 }
 
+// Seen ended but not yet reaped, so that its counts can still be read.
 ProgramRun FinishProgram(const StartedProgram& started) {
     ProgramRun run;
+    siginfo_t info{};
+    if (started.pid > 0 &&
+        waitid(P_PID, static_cast<id_t>(started.pid), &info, WEXITED | WNOWAIT) == 0) {
+        run.seconds = static_cast<double>(MonotonicNs() - started.startNs) * 1e-9;
+        run.writes = WriteCalls(started.pid);
+    }
     int status = 0;
-    if (started.pid > 0 && waitpid(started.pid, &status, 0) == started.pid) {
+    rusage usage{};
+    if (started.pid > 0 && wait4(started.pid, &status, 0, &usage) == started.pid) {
+        run.maxRssKb = usage.ru_maxrss;
         if (WIFEXITED(status)) {
             run.exitStatus = WEXITSTATUS(status);
         } else if (WIFSIGNALED(status)) {

@@ -1,8 +1,7 @@
-// Scratch directories and whole files for the tests.
+// Scratch directories and whole files for the harnesses.
 #include "support/test_files.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <fstream>
 #include <iterator>
@@ -36,10 +35,4 @@ std::string ReadFile(const std::filesystem::path& path) { return FileBytes(path)
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string TestFile(const char* name) {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    return ::testing::TempDir() + "tvrnk-" + test->name() + "-" + std::to_string(getpid()) + "-" +
-           name;
 }

@@ -1,5 +1,5 @@
-// Files for tests that run the program: a scratch directory of a test's own, removed with all
-// in it at the end, and whole-file reads and writes.
+// Files for the harnesses that run the program: a scratch directory of a test's or a benchmark's
+// own, removed with all in it at the end, and whole-file reads and writes.
 #pragma once
 
 #include <filesystem>
@@ -30,6 +30,3 @@ std::string ReadFile(const std::filesystem::path& path);
 
 // Makes the file hold exactly bytes.
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
-
-// A path for a file of the running test's own, outside the program's directory.
-std::string TestFile(const char* name);

@@ -13,22 +13,15 @@
 #include <filesystem>
 #include <string>
 
+#include "support/test_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ScratchDirectory {
-    ScratchDirectory()
-        : path(fs::temp_directory_path() / ("tvrnk-fs-" + std::to_string(getpid()))) {
-        fs::create_directories(path);
-    }
-    ~ScratchDirectory() { fs::remove_all(path); }
-    fs::path path;
-};
-
 TEST(PosixFileSystemLock, ReportsALockThatAnotherHolderKeeps) {
-    ScratchDirectory scratch;
-    std::string file = (scratch.path / "POINTS.CTL").string();
+    ScratchDirectory scratch("fs");
+    std::string file = (scratch.Path() / "POINTS.CTL").string();
     int holder = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(flock(holder, LOCK_EX), 0);
@@ -47,8 +40,8 @@ TEST(PosixFileSystemLock, ReportsALockThatAnotherHolderKeeps) {
 // The file size limit is checked against the end of the reserved room, which fallocate does not
 // do when it keeps the size; the file stays as it was either way.
 TEST(PosixFileSystemReserve, RoomPastTheFileSizeLimitIsRefused) {
-    ScratchDirectory scratch;
-    std::string file = (scratch.path / "POINTS.CTL").string();
+    ScratchDirectory scratch("fs");
+    std::string file = (scratch.Path() / "POINTS.CTL").string();
     PosixFileSystem files;
     ASSERT_TRUE(files.Create(file).Ok());
     FileResult opened = files.Open(file, OpenMode::ReadWrite);
@@ -74,9 +67,9 @@ TEST(PosixFileSystemReserve, RoomPastTheFileSizeLimitIsRefused) {
 // The directories are made and removed by changing into them one at a time: their full path is
 // longer than any path a call may be given.
 TEST(PosixFileSystemFullPath, WorksInADirectoryDeeperThanPathMax) {
-    ScratchDirectory scratch;
+    ScratchDirectory scratch("fs");
     fs::path before = fs::current_path();
-    ASSERT_EQ(chdir(scratch.path.c_str()), 0);
+    ASSERT_EQ(chdir(scratch.Path().c_str()), 0);
     const std::string level(200, 'd');
     constexpr int kLevels = 22;  // 22 * 201 bytes: beyond the 4096 of PATH_MAX
     for (int i = 0; i < kLevels; ++i) {

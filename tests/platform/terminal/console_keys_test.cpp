@@ -5,18 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <optional>
-#include <ostream>
 #include <vector>
 
-// Failures name keys as the PC does: "ext 4Bh", "chr 08h", "Break".
-static void PrintTo(const KeyEvent& key, std::ostream* out) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%s %02Xh",
-                  key.type == KeyEvent::Type::Extended ? "ext" : "chr", key.code);
-    *out << (key.type == KeyEvent::Type::Break ? "Break" : text);
-}
+#include "support/key_printer.h"
 
 namespace {
 

@@ -11,13 +11,7 @@
 #include <vector>
 
 #include "platform/terminal/key_decoder.h"
-
-static void PrintTo(const KeyEvent& key, std::ostream* out) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%s %02Xh",
-                  key.type == KeyEvent::Type::Extended ? "ext" : "chr", key.code);
-    *out << (key.type == KeyEvent::Type::Break ? "Break" : text);
-}
+#include "support/key_printer.h"
 
 namespace {
 
