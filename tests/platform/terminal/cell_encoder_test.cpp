@@ -66,7 +66,9 @@ struct Drawn {
     // The terminal shows the encoder's view of the grid: each cell's glyph and colours, and the
     // cursor's place, visibility and shape. Where it does not, the model ends the run naming what
     // differs.
-    void CheckShown() { terminal->Compare(model, encoder.RowShift(), encoder.ColumnShift()); }
+    void CheckShown() {
+        terminal.value().Compare(model, encoder.RowShift(), encoder.ColumnShift());
+    }
 
     MemoryScreen model;
     CellEncoder encoder;
@@ -302,16 +304,23 @@ TEST_F(NotUtf8, OnlyPrintableAsciiShowsAsItselfElseQuestionMark) {
     }
 }
 
+// Puts the grid's cursor at row, column and checks the view of the grid that the terminal shows:
+// its row r, column c show the grid's row r + rowShift, column c + columnShift.
+void CheckView(Drawn& terminal, int row, int column, int rowShift, int columnShift) {
+    SCOPED_TRACE(::testing::Message() << "cursor " << row << ',' << column);
+    terminal.model.SetCursor(row, column);
+    terminal.Encode();
+    EXPECT_EQ(terminal.encoder.RowShift(), rowShift);
+    EXPECT_EQ(terminal.encoder.ColumnShift(), columnShift);
+    terminal.CheckShown();
+}
+
 TEST(CellEncoder, SmallerTerminalShowsTheTopLeftPart) {
     Drawn terminal({}, Sizes{.terminalRows = 24, .terminalColumns = 40});
     terminal.Write(1, 40, "A");
     terminal.Write(1, 41, "B");
     terminal.Write(25, 1, "C");
-    terminal.model.SetCursor(24, 40);
-    terminal.Encode();
-    EXPECT_EQ(terminal.encoder.RowShift(), 0);
-    EXPECT_EQ(terminal.encoder.ColumnShift(), 0);
-    terminal.CheckShown();
+    CheckView(terminal, 24, 40, 0, 0);
 }
 
 // The view of a smaller window follows the cursor: sideways by half a window once the cursor
@@ -334,28 +343,17 @@ TEST(CellEncoder, ViewOfASmallerTerminalFollowsTheCursor) {
     terminal.Write(1, 1, "ABCDEFGHIJ");
     terminal.Write(3, 1, "xyz");
     for (const auto& c : kCases) {
-        SCOPED_TRACE(::testing::Message() << "cursor " << c.row << ',' << c.column);
-        terminal.model.SetCursor(c.row, c.column);
-        terminal.Encode();
-        EXPECT_EQ(terminal.encoder.RowShift(), c.rowShift);
-        EXPECT_EQ(terminal.encoder.ColumnShift(), c.columnShift);
-        terminal.CheckShown();
+        CheckView(terminal, c.row, c.column, c.rowShift, c.columnShift);
     }
 }
 
 TEST(CellEncoder, UnknownSizeIsTwentyFiveByEighty) {
     Drawn terminal({}, Sizes{.gridRows = 30, .gridColumns = 100, .reported = false});
     terminal.Write(25, 80, "Z");
-    terminal.model.SetCursor(25, 80);
-    terminal.Encode();
-    EXPECT_EQ(terminal.encoder.RowShift(), 0);
-    EXPECT_EQ(terminal.encoder.ColumnShift(), 0);
-    terminal.CheckShown();
-    terminal.model.SetCursor(26, 81);  // one past the terminal's last row and column
-    terminal.Encode();
-    EXPECT_EQ(terminal.encoder.RowShift(), 1);
-    EXPECT_EQ(terminal.encoder.ColumnShift(), 20);  // as far as the grid goes
-    terminal.CheckShown();
+    CheckView(terminal, 25, 80, 0, 0);
+    // One past the terminal's last row and column: the view moves, sideways as far as the grid
+    // goes.
+    CheckView(terminal, 26, 81, 1, 20);
 }
 
 // Autowrap is off (first flush); after the last column the terminal's cursor may stand on it or
