@@ -61,8 +61,8 @@ struct WindowsParts : PlatformParts {
     WindowsParts(const WindowsParts&) = delete;
     WindowsParts& operator=(const WindowsParts&) = delete;
 
-    HANDLE openedInput = INVALID_HANDLE_VALUE;   // CONIN$, when opened here
-    HANDLE openedOutput = INVALID_HANDLE_VALUE;  // CONOUT$, when opened here
+    HANDLE openedInput = INVALID_HANDLE_VALUE;    // CONIN$, when opened here
+    HANDLE openedOutput = INVALID_HANDLE_VALUE;   // CONOUT$, when opened here
     std::unique_ptr<ConsolePresenter> presenter;  // none without a console
     WindowsStdStreams windowsStreams;
     WindowsFileSystem windowsFiles;
