@@ -1,24 +1,61 @@
-// The cell encoder: the bytes that bring a terminal from what it shows to the grid.
+// The cell encoder: the bytes that bring a terminal from what it shows to the grid. Where the
+// bytes are the contract (modes, colours, glyphs, cursor shapes, the hand-back at the end) they
+// are checked byte for byte; where several encodings show the same screen, by the screen they
+// produce on the strict terminal model and by a bound on their size.
 #include "platform/terminal/cell_encoder.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/terminal/cp437.h"
+#include "support/terminal_model.h"
 
 namespace {
 
+// The grid's size and the terminal's; reported: whether the encoder is told the terminal's.
+struct Sizes {
+    int gridRows = 25;
+    int gridColumns = 80;
+    int terminalRows = 25;
+    int terminalColumns = 80;
+    bool reported = true;
+};
+
 // An encoder that has drawn the blank grid once, so that a test sees only the bytes of its own
-// change. The terminal's cursor then stands at the grid's cursor. Each encode marks the grid
-// shown, as the terminal's presenter does.
+// change, and a strict terminal model that plays every byte the encoder sends (but for the
+// cursor colour, whose OSC the model does not know). The terminal's cursor then stands at the
+// grid's cursor. Each encode marks the grid shown, as the terminal's presenter does.
 struct Drawn {
-    explicit Drawn(CellEncoder::Options options = {}) : encoder(options) { Encode(); }
+    explicit Drawn(CellEncoder::Options options = {}, Sizes sizes = {})
+        : model(sizes.gridRows, sizes.gridColumns), encoder(options) {
+        if (!options.cursorColour) {
+            terminal.emplace(sizes.terminalRows, sizes.terminalColumns, options.charset.IsUtf8(),
+                             options.linuxConsole, options.backgroundErase, options.colour);
+        }
+        if (sizes.reported) {
+            encoder.Resize(sizes.terminalRows, sizes.terminalColumns);
+        } else {
+            encoder.Resize(0, 0);
+        }
+        Encode();
+    }
 
     std::string Encode() {
         std::string out;
         encoder.Encode(model, out);
         model.MarkShown();
+        Play(out);
+        return out;
+    }
+    // Scrolls the grid's rows top..bottom up by one, and the terminal with them where it can.
+    std::string Scroll(int top, int bottom) {
+        std::string out;
+        model.ScrollUp(top, bottom, 0x07);
+        encoder.ScrollUp(top, bottom, 0x07, out);
+        Play(out);
         return out;
     }
     void Write(int row, int column, std::string_view text, std::uint8_t attribute = 0x07) {
@@ -26,9 +63,23 @@ struct Drawn {
             model.PutCell(row, column++, Cell{static_cast<std::uint8_t>(c), attribute});
         }
     }
+    // The terminal shows the encoder's view of the grid: each cell's glyph and colours, and the
+    // cursor's place, visibility and shape. Where it does not, the model ends the run naming what
+    // differs.
+    void CheckShown() {
+        terminal.value().Compare(model, encoder.RowShift(), encoder.ColumnShift());
+    }
 
     MemoryScreen model;
     CellEncoder encoder;
+    std::optional<TerminalModel> terminal;
+
+private:
+    void Play(const std::string& bytes) {
+        if (terminal) {
+            terminal->Play(bytes);
+        }
+    }
 };
 
 struct Settled : ::testing::Test, Drawn {
@@ -43,6 +94,17 @@ struct LinuxConsole : Settled {
     LinuxConsole() : Settled(CellEncoder::Options{TerminalCharset::Utf8(), true}) {}
 };
 
+// The SGR sequences (CSI ... m) among the bytes.
+int SgrCount(std::string_view bytes) {
+    int count = 0;
+    for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos;
+         at = bytes.find("\x1b[", at + 2)) {
+        std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+        count += end != std::string_view::npos && bytes[end] == 'm' ? 1 : 0;
+    }
+    return count;
+}
+
 TEST(CellEncoder, FirstFlushTurnsAutowrapOffClearsAndResetsTheMargins) {
     MemoryScreen model;
     CellEncoder encoder({});
@@ -51,39 +113,61 @@ TEST(CellEncoder, FirstFlushTurnsAutowrapOffClearsAndResetsTheMargins) {
     EXPECT_EQ(out, "\x1b[?7l\x1b[0;37;40m\x1b[2J\x1b[r\x1b[?25h");
 }
 
-TEST(CellEncoder, ChangesCostTheirCellsAndShortMoves) {
+// A change costs its cells, the colour that differs and the shortest way to them that the encoder
+// has: CUP, CHA, CUF, CUB, CR with line feeds, or unchanged cells written again where that is
+// shorter than any move.
+TEST(CellEncoder, ChangesCostTheirCellsAndTheShortestMove) {
     struct Case {
+        const char* what;
         int cursorRow, cursorColumn;  // where the terminal's cursor stands before
         int row, column;
         const char* text;
         std::uint8_t attribute;
         int newRow, newColumn;  // the grid's cursor afterwards
-        const char* expected;
+        std::size_t bound;
     };
     constexpr Case kCases[] = {
-        {3, 10, 3, 10, "x", 0x07, 3, 11, "x"},          // typed at the end of a line
-        {3, 10, 3, 10, "x", 0x0C, 3, 11, "\x1b[91mx"},  // in another colour
-        {3, 10, 3, 20, "y", 0x07, 3, 21, "\x1b[10Cy"},  // further on the row
-        {3, 30, 3, 5, "y", 0x07, 3, 6, "\x1b[5Gy"},     // back on the row
-        {3, 10, 7, 1, "z", 0x07, 7, 2, "\x1b[7Hz"},     // another row
-        {3, 10, 4, 1, "z", 0x07, 4, 2, "\r\nz"},        // the next row's start
-        {3, 10, 4, 2, "z", 0x07, 4, 3, "\r\n\x1b[Cz"},  // a little further
-        {3, 10, 3, 1, "z", 0x07, 3, 2, "\rz"},          // the row's start
-        {3, 10, 1, 1, "z", 0x07, 1, 2, "\x1b[Hz"},      // home
-        {3, 10, 9, 33, "z", 0x07, 9, 34, "\x1b[9;33Hz"},
-        {3, 10, 3, 10, "a b", 0x07, 3, 13, "a b"},           // a short gap is rewritten
-        {3, 10, 3, 10, "a    b", 0x07, 3, 16, "a\x1b[4Cb"},  // a longer one skipped
-        {3, 10, 3, 10, "x", 0x07, 3, 10, "x\x1b[D"},         // cursor stays on the cell
+        {"typed at the end of a line", 3, 10, 3, 10, "x", 0x07, 3, 11, 1},
+        {"in another colour", 3, 10, 3, 10, "x", 0x0C, 3, 11, 5 + 1},   // CSI 91 m
+        {"further on the row", 3, 10, 3, 20, "y", 0x07, 3, 21, 5 + 1},  // CSI 10 C, CSI 20 G
+        {"back on the row", 3, 30, 3, 5, "y", 0x07, 3, 6, 4 + 1},       // CSI 5 G
+        {"another row", 3, 10, 7, 1, "z", 0x07, 7, 2, 4 + 1},           // CSI 7 H
+        {"the next row's start", 3, 10, 4, 1, "z", 0x07, 4, 2, 2 + 1},  // CR LF
+        {"a little further", 3, 10, 4, 2, "z", 0x07, 4, 3, 6 + 1},      // CR LF CSI C, CSI 4;2 H
+        {"further on the next row", 10, 10, 11, 50, "z", 0x07, 11, 51, 7 + 1},  // CR LF CSI 49 C
+        {"the row's start", 3, 10, 3, 1, "z", 0x07, 3, 2, 1 + 1},               // CR
+        {"home", 3, 10, 1, 1, "z", 0x07, 1, 2, 3 + 1},                          // CSI H
+        {"anywhere", 3, 10, 9, 33, "z", 0x07, 9, 34, 7 + 1},                    // CSI 9;33 H
+        {"over a blank", 3, 10, 3, 10, "a b", 0x07, 3, 13, 3},                  // the blank again
+        {"over ten blanks", 3, 10, 3, 10, "a          b", 0x07, 3, 22, 2 + 5},  // CSI 10 C
+        {"the cursor on the cell", 3, 10, 3, 10, "x", 0x07, 3, 10, 1 + 3},      // CSI D
     };
     for (const auto& c : kCases) {
-        SCOPED_TRACE(c.expected);
+        SCOPED_TRACE(c.what);
         Drawn terminal;
         terminal.model.SetCursor(c.cursorRow, c.cursorColumn);
         terminal.Encode();
         terminal.Write(c.row, c.column, c.text, c.attribute);
         terminal.model.SetCursor(c.newRow, c.newColumn);
-        EXPECT_EQ(terminal.Encode(), c.expected);
+        std::string out = terminal.Encode();
+        terminal.CheckShown();
+        EXPECT_LE(out.size(), c.bound) << ::testing::PrintToString(out);
     }
+}
+
+// Writing unchanged cells again pays only in the colours the terminal has: a cell in another
+// colour is moved over.
+TEST_F(Settled, CellInAnotherColourIsMovedOver) {
+    Write(3, 1, "-Q-");
+    Write(3, 2, "Q", 0x0C);
+    model.SetCursor(3, 1);
+    Encode();
+    Write(3, 1, "a");
+    Write(3, 3, "b");
+    model.SetCursor(3, 4);
+    std::string out = Encode();
+    CheckShown();
+    EXPECT_LE(out.size(), 1U + 3 + 1) << ::testing::PrintToString(out);  // a, CSI C, b
 }
 
 TEST_F(Settled, PcColoursBecomeAnsi) {
@@ -134,13 +218,19 @@ TEST(CellEncoder, ColourChangesSendOnlyWhatDiffers) {
 TEST_F(Settled, ColoursAreSentOnlyWhenTheyChange) {
     Write(3, 1, "ab", 0x0C);
     model.SetCursor(3, 3);
-    EXPECT_EQ(Encode(), "\r\n\n\x1b[91mab");
-    Write(3, 1, "cd", 0x09);
-    Write(5, 1, "e", 0x0C);
-    EXPECT_EQ(Encode(), "\r\x1b[94mcd\r\n\n\x1b[91me\x1b[3;3H");
-    Write(6, 1, "f", 0x0C);
+    std::string out = Encode();
+    CheckShown();
+    EXPECT_EQ(SgrCount(out), 1) << ::testing::PrintToString(out);
+    Write(5, 1, "e", 0x0C);  // the terminal still has the colour
+    out = Encode();
+    CheckShown();
+    EXPECT_EQ(SgrCount(out), 0) << ::testing::PrintToString(out);
+    Write(3, 1, "cd", 0x09);  // one change for two rows
+    Write(6, 1, "f", 0x09);
     model.SetCursor(6, 2);
-    EXPECT_EQ(Encode(), "\x1b[6Hf");
+    out = Encode();
+    CheckShown();
+    EXPECT_EQ(SgrCount(out), 1) << ::testing::PrintToString(out);
 }
 
 TEST_F(Settled, BlankNeedsOnlyItsBackground) {
@@ -214,17 +304,23 @@ TEST_F(NotUtf8, OnlyPrintableAsciiShowsAsItselfElseQuestionMark) {
     }
 }
 
+// Puts the grid's cursor at row, column and checks the view of the grid that the terminal shows:
+// its row r, column c show the grid's row r + rowShift, column c + columnShift.
+void CheckView(Drawn& terminal, int row, int column, int rowShift, int columnShift) {
+    SCOPED_TRACE(::testing::Message() << "cursor " << row << ',' << column);
+    terminal.model.SetCursor(row, column);
+    terminal.Encode();
+    EXPECT_EQ(terminal.encoder.RowShift(), rowShift);
+    EXPECT_EQ(terminal.encoder.ColumnShift(), columnShift);
+    terminal.CheckShown();
+}
+
 TEST(CellEncoder, SmallerTerminalShowsTheTopLeftPart) {
-    MemoryScreen model;
-    model.PutCell(1, 40, Cell{'A', 0x07});
-    model.PutCell(1, 41, Cell{'B', 0x07});
-    model.PutCell(25, 1, Cell{'C', 0x07});
-    model.SetCursor(24, 40);
-    CellEncoder encoder({});
-    encoder.Resize(24, 40);
-    std::string out;
-    encoder.Encode(model, out);
-    EXPECT_EQ(out, "\x1b[?7l\x1b[0;37;40m\x1b[2J\x1b[r\x1b[39CA\x1b[24;40H\x1b[?25h");
+    Drawn terminal({}, Sizes{.terminalRows = 24, .terminalColumns = 40});
+    terminal.Write(1, 40, "A");
+    terminal.Write(1, 41, "B");
+    terminal.Write(25, 1, "C");
+    CheckView(terminal, 24, 40, 0, 0);
 }
 
 // The view of a smaller window follows the cursor: sideways by half a window once the cursor
@@ -232,124 +328,129 @@ TEST(CellEncoder, SmallerTerminalShowsTheTopLeftPart) {
 TEST(CellEncoder, ViewOfASmallerTerminalFollowsTheCursor) {
     struct Case {
         int row, column;  // the grid's cursor
-        const char* expected;
+        int rowShift, columnShift;
     };
     constexpr Case kCases[] = {
-        {1, 1, "\x1b[?7l\x1b[0;37;40m\x1b[2J\x1b[rABCD\r\x1b[?25h"},
-        {1, 5, "DEFG\x1b[2G"},             // columns 4..7
-        {1, 7, "EF"},                      // still inside: the view stays
-        {1, 8, "\rGHIJ\x1b[2G"},           // as far as the grid goes
-        {1, 3, "\rABCD\x1b[3G"},           // fits at the left edge again
-        {3, 2, "\r\x1b[K\r\nxyz\x1b[2D"},  // rows 2..3
+        {1, 1, 0, 0},  // columns 1..4
+        {1, 5, 0, 3},  // columns 4..7
+        {1, 7, 0, 3},  // still inside: the view stays
+        {1, 8, 0, 6},  // as far as the grid goes
+        {1, 3, 0, 0},  // fits at the left edge again
+        {3, 2, 1, 0},  // rows 2..3
     };
-    MemoryScreen model(3, 10);
-    const std::string letters = "ABCDEFGHIJ";
-    for (int column = 1; column <= 10; ++column) {
-        model.PutCell(1, column, Cell{static_cast<std::uint8_t>(letters[column - 1]), 0x07});
-    }
-    for (int column = 1; column <= 3; ++column) {
-        model.PutCell(3, column, Cell{static_cast<std::uint8_t>('w' + column), 0x07});
-    }
-    CellEncoder encoder({});
-    encoder.Resize(2, 4);
+    Drawn terminal(
+        {}, Sizes{.gridRows = 3, .gridColumns = 10, .terminalRows = 2, .terminalColumns = 4});
+    terminal.Write(1, 1, "ABCDEFGHIJ");
+    terminal.Write(3, 1, "xyz");
     for (const auto& c : kCases) {
-        SCOPED_TRACE(c.expected);
-        model.SetCursor(c.row, c.column);
-        std::string out;
-        encoder.Encode(model, out);
-        model.MarkShown();
-        EXPECT_EQ(out, c.expected);
+        CheckView(terminal, c.row, c.column, c.rowShift, c.columnShift);
     }
 }
 
 TEST(CellEncoder, UnknownSizeIsTwentyFiveByEighty) {
-    MemoryScreen model;
-    model.PutCell(25, 80, Cell{'Z', 0x07});
-    CellEncoder encoder({});
-    encoder.Resize(0, 0);
-    std::string out;
-    encoder.Encode(model, out);
-    EXPECT_EQ(out, "\x1b[?7l\x1b[0;37;40m\x1b[2J\x1b[r\x1b[25;80HZ\x1b[H\x1b[?25h");
+    Drawn terminal({}, Sizes{.gridRows = 30, .gridColumns = 100, .reported = false});
+    terminal.Write(25, 80, "Z");
+    CheckView(terminal, 25, 80, 0, 0);
+    // One past the terminal's last row and column: the view moves, sideways as far as the grid
+    // goes.
+    CheckView(terminal, 26, 81, 1, 20);
 }
 
+// Autowrap is off (first flush); after the last column the terminal's cursor may stand on it or
+// wait to wrap, so only an absolute move can follow.
 TEST_F(Settled, LastColumnIsFollowedByAnAbsoluteColumn) {
     Write(25, 79, "XY");
-    Write(1, 1, "z");
     model.SetCursor(25, 80);
-    // Autowrap is off (first flush), and after the last column only the row is assumed.
-    EXPECT_EQ(Encode(), "z\x1b[25;79HXY\x1b[80G");
+    std::string out = Encode();
+    CheckShown();
+    std::string after = out.substr(out.find("XY") + 2);
+    EXPECT_TRUE(after == "\x1b[80G" || after == "\x1b[25;80H") << ::testing::PrintToString(out);
 }
 
+// A blank end of row costs the erase, its background and the moves there and back, not its cells.
 TEST_F(Settled, BlankEndOfRowIsErased) {
     Write(3, 1, "hello world");
     model.SetCursor(3, 1);
     Encode();
     model.BlankRows(3, 3, 0x07);
-    EXPECT_EQ(Encode(), "\x1b[K");
+    std::string out = Encode();
+    CheckShown();
+    EXPECT_LE(out.size(), 3U) << ::testing::PrintToString(out);  // CSI K
     Write(4, 1, "hello world");
     model.SetCursor(4, 12);
     Encode();
     Write(4, 6, std::string(75, ' '), 0x10);
-    EXPECT_EQ(Encode(), "\x1b[6D\x1b[44m\x1b[K\x1b[6C");
+    out = Encode();
+    CheckShown();
+    // CSI 6 D, CSI 44 m, CSI K, CSI 6 C
+    EXPECT_LE(out.size(), 4U + 5 + 3 + 4) << ::testing::PrintToString(out);
 }
 
+// The terminal scrolls itself: a line feed on the bottom of margins set once, around the rows the
+// grid scrolls, and reset for a scroll of the whole screen; the new row costs only its changes.
 TEST_F(Settled, ScrollSetsTheMarginsOnceAndFeedsALineAtTheBottom) {
+    constexpr std::string_view kOutputWindow = "\x1b[1;24r";
     Write(1, 1, "a");
     Write(2, 1, "b");
     model.SetCursor(3, 1);
     Encode();
-    std::string out;
-    model.ScrollUp(1, 24, 0x07);
-    encoder.ScrollUp(1, 24, 0x07, out);
+    std::string out = Scroll(1, 24);
     model.SetCursor(2, 1);
     out += Encode();
-    EXPECT_EQ(out, "\x1b[1;24r\x1b[24H\n\x1b[2H");
-    out.clear();
-    model.ScrollUp(1, 24, 0x07);
-    encoder.ScrollUp(1, 24, 0x07, out);
+    CheckShown();
+    EXPECT_NE(out.find(kOutputWindow), std::string::npos) << ::testing::PrintToString(out);
+    EXPECT_LE(out.size(), kOutputWindow.size() + 5 + 1 + 4)  // CSI 24 H, LF, CSI 2 H
+        << ::testing::PrintToString(out);
+    out = Scroll(1, 24);
     model.SetCursor(24, 1);
     out += Encode();
-    EXPECT_EQ(out, "\x1b[24H\n");
-    out.clear();
-    model.ScrollUp(1, 24, 0x07);
-    encoder.ScrollUp(1, 24, 0x07, out);
+    CheckShown();
+    EXPECT_LE(out.size(), 5U + 1) << ::testing::PrintToString(out);  // CSI 24 H, LF
+    out = Scroll(1, 24);  // the cursor on the bottom margin: a line feed alone
+    out += Encode();
+    CheckShown();
     EXPECT_EQ(out, "\n");
     // The whole screen scrolls with the margins reset; they are put back at the end.
-    out.clear();
-    model.ScrollUp(1, 25, 0x07);
-    encoder.ScrollUp(1, 25, 0x07, out);
-    EXPECT_EQ(out, "\x1b[r\x1b[25H\n");
-    out.clear();
-    model.ScrollUp(1, 24, 0x07);
-    encoder.ScrollUp(1, 24, 0x07, out);
-    model.SetCursor(24, 1);
+    out = Scroll(1, 25);
     out += Encode();
-    EXPECT_EQ(out, "\x1b[1;24r\x1b[24H\n");
+    CheckShown();
+    EXPECT_NE(out.find("\x1b[r"), std::string::npos) << ::testing::PrintToString(out);
+    EXPECT_LE(out.size(), 3U + 5 + 1 + 5)  // CSI r, CSI 25 H, LF, CSI 24 H
+        << ::testing::PrintToString(out);
+    out = Scroll(1, 24);
+    out += Encode();
+    CheckShown();
+    EXPECT_NE(out.find(kOutputWindow), std::string::npos) << ::testing::PrintToString(out);
+    EXPECT_LE(out.size(), kOutputWindow.size() + 5 + 1)  // CSI 24 H, LF
+        << ::testing::PrintToString(out);
     EXPECT_EQ(encoder.RestoreBytes(model, true), "\x1b[r\x1b[24H\x1b[m\x1b[J\x1b[?7h");
 }
 
-TEST_F(Settled, ScrollIsClippedToTheTerminal) {
-    encoder.Resize(20, 80);
-    encoder.Forget();
-    Encode();  // repainted for the new size
-    Write(21, 1, "t");
-    std::string out;
-    model.ScrollUp(1, 24, 0x07);
-    encoder.ScrollUp(1, 24, 0x07, out);
-    out += Encode();
-    EXPECT_EQ(out, "\x1b[20H\nt\x1b[H");
+// A scroll of more rows than the terminal has scrolls the terminal's rows, within its margins.
+TEST(CellEncoder, ScrollIsClippedToTheTerminal) {
+    Drawn terminal({}, Sizes{.terminalRows = 20});
+    terminal.Write(21, 1, "t");
+    std::string out = terminal.Scroll(1, 24);
+    out += terminal.Encode();
+    terminal.CheckShown();
+    // CSI 20 H, LF, the glyph, CSI H
+    EXPECT_LE(out.size(), 5U + 1 + 1 + 3) << ::testing::PrintToString(out);
 }
 
+// A screen the encoder no longer knows is not scrolled but cleared and painted whole, with the
+// first flush's modes: what the terminal showed before plays no part in it.
 TEST_F(Settled, ForgottenScreenIsRepaintedNotScrolled) {
     Write(2, 1, "b");
     Write(25, 1, "x");
     Encode();
     encoder.Forget();
-    std::string out;
-    model.ScrollUp(1, 24, 0x07);
-    encoder.ScrollUp(1, 24, 0x07, out);
-    out += Encode();
-    EXPECT_EQ(out, "\x1b[?7l\x1b[0;37;40m\x1b[2J\x1b[rb\x1b[25Hx\x1b[H\x1b[?25h");
+    EXPECT_EQ(Scroll(1, 24), "");
+    std::string out = Encode();
+    EXPECT_TRUE(out.starts_with("\x1b[?7l\x1b[0;37;40m\x1b[2J\x1b[r"))
+        << ::testing::PrintToString(out);
+    TerminalModel unknown(25, 80, true, false);
+    unknown.Play(out);
+    unknown.Compare(model);
 }
 
 TEST_F(Settled, CursorVisibilityAndShape) {
@@ -385,7 +486,9 @@ TEST_F(LinuxConsole, CursorShapeUsesTheConsolesOwnSequences) {
 TEST_F(Settled, CursorIsHiddenBeforeTheChangesAreDrawn) {
     model.SetCursorVisible(false);
     Write(5, 5, "x");
-    EXPECT_EQ(Encode(), "\x1b[?25l\x1b[5;5Hx\x1b[H");
+    std::string out = Encode();
+    CheckShown();
+    EXPECT_TRUE(out.starts_with("\x1b[?25l")) << ::testing::PrintToString(out);
 }
 
 TEST_F(Settled, RestoreBytesResetTheShapeOnlyWhenItWasChanged) {
@@ -481,22 +584,26 @@ TEST(CellEncoder, EndHandsBackTheRowsBelowTheText) {
 }
 
 // Text that moved sideways within a row is moved by the terminal where that is shorter than
-// writing it again; the row's cells then still end as the grid has them.
+// writing it again; the row's cells then still end as the grid has them. Where too little moves,
+// the row costs no more than its changed cells written again.
 TEST(CellEncoder, InsertAndDeleteWithinARowWhereShorter) {
     struct Case {
         const char* before;
         const char* after;
         int cursorColumn;  // the grid's cursor afterwards
-        const char* expected;
+        std::size_t bound;
     };
     constexpr Case kCases[] = {
-        {"Joe Sysop", "Joe XSysop", 6, "\x1b[4C\x1b[@X"},                  // one inserted
-        {"Joe Sysop", "Joe XYZSysop", 8, "\x1b[4C\x1b[3@XYZ"},             // a group
-        {"Joe Sysop", "Joe ysop", 5, "\x1b[4C\x1b[P"},                     // one deleted
-        {"Joe Sysop", "Jo Sysop", 3, "Jo\x1b[P"},                          // after a short gap
-        {"Joe Sysop", "Joe p", 5, "\x1b[4Cp\x1b[K\x1b[D"},                 // too little moves
-        {"Joe Sysop", "Joe XSysop12345", 6, "\x1b[4CXSysop12345\x1b[6G"},  // the tail changed
-        {"Joe", "Jxoe", 3, "Jxoe\x1b[2D"},                                 // too short to move
+        {"Joe Sysop, Fidonet", "Joe XSysop, Fidonet", 6, 4 + 3 + 1},    // CSI 4 C, CSI @, X
+        {"Joe Sysop, Fidonet", "Joe XYZSysop, Fidonet", 8, 4 + 4 + 3},  // a group: CSI 3 @
+        {"Joe Sysop, Fidonet", "Joe ysop, Fidonet", 5, 4 + 3},          // CSI 4 C, CSI P
+        {"Joe Sysop, Fidonet", "Jo Sysop, Fidonet", 3, 2 + 3},          // Jo again, CSI P
+        // Too little moves: CSI 4 C, p, CSI K, CSI D.
+        {"Joe Sysop, Fidonet", "Joe p", 5, 4 + 1 + 3 + 3},
+        // The tail changed too: CSI 4 C, XSysop12345, CSI 6 G.
+        {"Joe Sysop", "Joe XSysop12345", 6, 4 + 11 + 4},
+        // Too short to move: Jxoe, CSI 2 D.
+        {"Joe", "Jxoe", 3, 4 + 4},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.after);
@@ -507,7 +614,9 @@ TEST(CellEncoder, InsertAndDeleteWithinARowWhereShorter) {
         terminal.Write(3, 1, std::string(80, ' '));
         terminal.Write(3, 1, c.after);
         terminal.model.SetCursor(3, c.cursorColumn);
-        EXPECT_EQ(terminal.Encode(), c.expected);
+        std::string out = terminal.Encode();
+        terminal.CheckShown();
+        EXPECT_LE(out.size(), c.bound) << ::testing::PrintToString(out);
     }
 }
 
@@ -523,44 +632,38 @@ TEST_F(Settled, InsertMovesEachRowOfAWrappedLine) {
     Write(4, 71, text.substr(0, 10));
     Write(5, 1, text.substr(10));
     model.SetCursor(4, 72);
-    EXPECT_EQ(Encode(), "\x1b[@X\r\n\x1b[@j\x1b[4;72H");
+    std::string out = Encode();
+    CheckShown();
+    // CSI @, X, CR LF, CSI @, j, CSI 4;72 H
+    EXPECT_LE(out.size(), 3U + 1 + 2 + 3 + 1 + 7) << ::testing::PrintToString(out);
 }
 
+// Where erased cells do not take the current background, every blank is written in its colours.
 TEST(CellEncoder, WithoutBackgroundEraseBlanksAreWritten) {
-    MemoryScreen model(2, 6);
-    model.PutCell(1, 1, Cell{'a', 0x1E});
-    model.BlankRows(2, 2, 0x17);
-    CellEncoder encoder({.backgroundErase = false});
-    encoder.Resize(2, 6);
-    std::string out;
-    encoder.Encode(model, out);
-    EXPECT_EQ(out,
-              "\x1b[?7l\x1b[2J\x1b[r\x1b[0;93;44ma\x1b[40m     \r\n\x1b[44m      \x1b[H\x1b[?25h");
-    out.clear();
-    model.MarkShown();
-    model.BlankRows(1, 1, 0x17);
-    encoder.Encode(model, out);
-    EXPECT_EQ(out, "      \r");
+    Drawn terminal({.backgroundErase = false},
+                   Sizes{.gridRows = 2, .gridColumns = 6, .terminalRows = 2, .terminalColumns = 6});
+    terminal.CheckShown();
+    terminal.Write(1, 1, "a", 0x1E);
+    terminal.model.BlankRows(2, 2, 0x17);
+    terminal.Encode();
+    terminal.CheckShown();
+    terminal.model.BlankRows(1, 1, 0x17);
+    terminal.Encode();
+    terminal.CheckShown();
 }
 
 // Without colours a coloured background shows as reverse video and no colour sequence is sent;
 // reverse-video blanks are written, since an erase never fills in reverse.
 TEST(CellEncoder, WithoutColoursBackgroundsAreReverseVideo) {
-    MemoryScreen model(2, 8);
-    model.PutCell(1, 1, Cell{'a', 0x0C});
-    model.PutCell(1, 2, Cell{'b', 0x8A});
-    model.PutCell(2, 1, Cell{'1', 0x07});
-    const std::string label = "Help   ";
-    for (int i = 0; i < 7; ++i) {
-        model.PutCell(2, 2 + i, Cell{static_cast<std::uint8_t>(label[i]), 0x70});
-    }
-    CellEncoder encoder({.colour = false});
-    encoder.Resize(2, 8);
-    std::string out;
-    encoder.Encode(model, out);
-    EXPECT_EQ(out,
-              "\x1b[?7l\x1b[m\x1b[2J\x1b[ra\x1b[5mb\r\n\x1b[25m1\x1b[7mHelp   \x1b[H\x1b[?25h");
-    EXPECT_EQ(encoder.RestoreBytes(model, true), "\x1b[m\x1b[?7h");
+    Drawn terminal({.colour = false},
+                   Sizes{.gridRows = 2, .gridColumns = 8, .terminalRows = 2, .terminalColumns = 8});
+    terminal.Write(1, 1, "a", 0x0C);
+    terminal.Write(1, 2, "b", 0x8A);
+    terminal.Write(2, 1, "1");
+    terminal.Write(2, 2, "Help   ", 0x70);
+    terminal.Encode();
+    terminal.CheckShown();
+    EXPECT_EQ(terminal.encoder.RestoreBytes(terminal.model, true), "\x1b[m\x1b[?7h");
 }
 
 }  // namespace
