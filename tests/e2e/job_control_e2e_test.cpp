@@ -118,7 +118,7 @@ TEST(JobControl, StoppedRunComesBackAsItWasAfterFg) {
                 kill(-job, SIGSTOP);
                 break;
         }
-        ASSERT_TRUE(session.WaitFor([&] { return RowsHold(session, "Stopped"); }, 20000))
+        ASSERT_TRUE(session.WaitFor([&] { return RowsHold(session, "Stopped"); }))
             << session.RowText(kNameRow + 1);
         ASSERT_TRUE(session.WaitQuiet());
         if (c.stop != Stop::StopSignal) {
@@ -130,13 +130,13 @@ TEST(JobControl, StoppedRunComesBackAsItWasAfterFg) {
         }
 
         session.Type("fg\r");
-        EXPECT_TRUE(session.WaitFor([&] { return Screen::Of(session) == before; }, 20000))
+        EXPECT_TRUE(session.WaitFor([&] { return Screen::Of(session) == before; }))
             << session.RowText(kNameRow) << "\n"
             << session.RowText(1);
         session.Type(c.atConfirmation ? "y" : "e\r1:2/3\rout\ry");
-        ASSERT_TRUE(session.WaitFor([&] { return RowsHold(session, "...Done"); }, 20000));
+        ASSERT_TRUE(session.WaitFor([&] { return RowsHold(session, "...Done"); }));
         session.Type("exit\r");
-        int status = session.WaitExit(20000);
+        int status = session.WaitExit();
         EXPECT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(FileBytes(session.Directory() / "POINTS.CTL"), "Joe,OUT\\00020003.HLO\r\n");
     }
