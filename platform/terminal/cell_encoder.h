@@ -49,6 +49,10 @@ public:
 
     explicit CellEncoder(Options options);
 
+    // Starts over as a new encoder with these options, keeping the memory of its shadow: for a
+    // user that draws many short runs, one after another.
+    void Reset(Options options);
+
     // The terminal's size; 0 for a size it does not report (then 25 rows, 80 columns). The view of
     // the grid is clipped to this size and follows the cursor down and sideways.
     void Resize(int rows, int columns);

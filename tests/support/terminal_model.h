@@ -3,6 +3,7 @@
 // shown screen that differs from the grid, is a fault that aborts the run.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,18 +28,39 @@ public:
     // backgroundErase: erased cells take the current background, else the terminal's own;
     // colour: the encoder may send colours, else only reverse video and blink.
     TerminalModel(int rows, int columns, bool utf8, bool linuxConsole, bool backgroundErase = true,
-                  bool colour = true)
-        : rows_(rows),
-          columns_(columns),
-          utf8_(utf8),
-          linuxConsole_(linuxConsole),
-          backgroundErase_(backgroundErase),
-          colour_(colour),
-          cells_(static_cast<std::size_t>(rows * columns), Shown{Pack("#"), -1, -1, false, false}),
-          bottom_(rows) {
-        for (int byte = 0; byte < 256; ++byte) {
-            expected_[byte] = Pack(ExpectedGlyph(static_cast<std::uint8_t>(byte)));
-        }
+                  bool colour = true) {
+        Reset(rows, columns, utf8, linuxConsole, backgroundErase, colour);
+    }
+
+    // The terminal as just opened, of this kind and size: every cell unknown, every mode at its
+    // default. The cells keep their memory, so a model can serve one run after another.
+    void Reset(int rows, int columns, bool utf8, bool linuxConsole, bool backgroundErase = true,
+               bool colour = true) {
+        rows_ = rows;
+        columns_ = columns;
+        utf8_ = utf8;
+        linuxConsole_ = linuxConsole;
+        backgroundErase_ = backgroundErase;
+        colour_ = colour;
+        cells_.assign(static_cast<std::size_t>(rows * columns),
+                      Shown{Pack("#"), -1, -1, false, false});
+        written_.assign(static_cast<std::size_t>(rows), 1);
+        lastRowShift_ = 0;
+        lastColumnShift_ = 0;
+        expected_ = ExpectedGlyphs(utf8);
+        row_ = 1;
+        column_ = 1;
+        top_ = 1;
+        bottom_ = rows;
+        foreground_ = -1;
+        background_ = -1;
+        blink_ = false;
+        reverse_ = false;
+        sgrSet_ = false;
+        autowrap_ = true;
+        cursorVisible_ = true;
+        shape_ = CursorShape::Original;
+        bells = 0;
     }
 
     void Play(std::string_view bytes) {
@@ -85,8 +107,8 @@ private:
 
     struct Shown {
         Packed glyph;
-        int foreground;  // SGR 30-37, 90-97; -1 when never set
-        int background;  // SGR 40-47; -1 when never set
+        std::int8_t foreground;  // SGR 30-37, 90-97; -1 when never set
+        std::int8_t background;  // SGR 40-47; -1 when never set
         bool blink;
         bool reverse;
     };
@@ -126,12 +148,27 @@ private:
         return packed;
     }
 
-    std::string ExpectedGlyph(std::uint8_t byte) const {
-        if (!utf8_) {
+    static std::string ExpectedGlyph(std::uint8_t byte, bool utf8) {
+        if (!utf8) {
             return std::string(1, byte >= 0x20 && byte <= 0x7E ? static_cast<char>(byte) : '?');
         }
         std::string_view glyph = Cp437ToUtf8(byte);
         return Displayable(glyph) ? std::string(glyph) : std::string("?");
+    }
+
+    // The glyph each byte must show, packed, by the terminal's character set; built once.
+    static const Packed* ExpectedGlyphs(bool utf8) {
+        static const auto tables = [] {
+            std::array<std::array<Packed, 256>, 2> packed{};
+            for (int byte = 0; byte < 256; ++byte) {
+                for (bool set : {false, true}) {
+                    packed[set][static_cast<std::size_t>(byte)] =
+                        Pack(ExpectedGlyph(static_cast<std::uint8_t>(byte), set));
+                }
+            }
+            return packed;
+        }();
+        return tables[utf8].data();
     }
 
     std::size_t Glyph(std::string_view bytes, std::size_t i) {
@@ -182,7 +219,8 @@ private:
 
     // Blanks in the current background, or in the terminal's own without background erase.
     Shown Blank() const {
-        return Shown{' ', foreground_, backgroundErase_ ? background_ : -1, false, false};
+        return Shown{' ', foreground_, backgroundErase_ ? background_ : std::int8_t{-1}, false,
+                     false};
     }
 
     void Erase(int row, int from, int to) {
@@ -393,9 +431,9 @@ private:
                 blink_ = false;
                 reverse_ = false;
             } else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) {
-                foreground_ = p;
+                foreground_ = static_cast<std::int8_t>(p);
             } else if (p >= 40 && p <= 47) {
-                background_ = p;
+                background_ = static_cast<std::int8_t>(p);
             } else if (p == 7 || p == 27) {
                 reverse_ = p == 7;
             } else {
@@ -405,23 +443,23 @@ private:
         }
     }
 
-    int rows_;
-    int columns_;
-    bool utf8_;
-    bool linuxConsole_;
-    bool backgroundErase_;
-    bool colour_;
+    int rows_ = 0;
+    int columns_ = 0;
+    bool utf8_ = true;
+    bool linuxConsole_ = false;
+    bool backgroundErase_ = true;
+    bool colour_ = true;
     std::vector<Shown> cells_;
-    std::vector<char> written_ = std::vector<char>(static_cast<std::size_t>(rows_), 1);
+    std::vector<char> written_;  // by row from 1: written since the last compare
     int lastRowShift_ = 0;
     int lastColumnShift_ = 0;
-    Packed expected_[256];
+    const Packed* expected_ = nullptr;  // by PC byte
     int row_ = 1;
     int column_ = 1;
     int top_ = 1;
-    int bottom_;
-    int foreground_ = -1;
-    int background_ = -1;
+    int bottom_ = 0;
+    std::int8_t foreground_ = -1;  // as a cell holds them
+    std::int8_t background_ = -1;
     bool blink_ = false;
     bool reverse_ = false;
     bool sgrSet_ = false;
