@@ -86,7 +86,8 @@ public:
     int ColumnShift() const { return columnShift_; }
 
 private:
-    struct Shown {
+    // Four bytes, so that a cell of the shadow moves as one word, not as a copy of three bytes.
+    struct alignas(4) Shown {
         Cell cell;
         bool known = false;
     };

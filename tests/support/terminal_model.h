@@ -3,11 +3,13 @@
 // shown screen that differs from the grid, is a fault that aborts the run.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +50,8 @@ public:
         lastRowShift_ = 0;
         lastColumnShift_ = 0;
         expected_ = ExpectedGlyphs(utf8);
+        expectedCells_ = ExpectedCellsOf(utf8, colour);
+        SetMasks();
         row_ = 1;
         column_ = 1;
         top_ = 1;
@@ -224,8 +228,9 @@ private:
     }
 
     void Erase(int row, int from, int to) {
-        for (int column = from; column <= to; ++column) {
-            At(row, column) = Blank();
+        if (from <= to) {
+            Shown* cells = &At(row, from);
+            std::fill(cells, cells + (to - from + 1), Blank());
         }
     }
 
@@ -309,7 +314,85 @@ private:
         Check(shape_ == model.Shape(), "the terminal's cursor has the model's shape");
     }
 
+    // A shown cell's bytes as one word, for comparing a whole cell at once.
+    static std::uint64_t Word(const Shown& shown) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, &shown, sizeof word);
+        return word;
+    }
+
+    // The bytes of a Shown's fields, set in a word: the fields that count in a comparison.
+    static std::uint64_t FieldBits(std::size_t offset, std::size_t size) {
+        std::uint64_t bits = 0;
+        for (std::size_t i = offset; i < offset + size; ++i) {
+            bits |= std::uint64_t{0xFF} << (8 * i);
+        }
+        return bits;
+    }
+
+    // What the terminal must show for a cell of the model, by byte and attribute (byte * 256 +
+    // attribute), as Word gives it: the same figures CompareCellFields checks, each where it
+    // counts, with the fields that do not count left to the masks.
+    static std::vector<std::uint64_t> ExpectedCells(bool utf8, bool colour) {
+        const Packed* glyphs = ExpectedGlyphs(utf8);
+        std::vector<std::uint64_t> cells(256 * 256);
+        for (int byte = 0; byte < 256; ++byte) {
+            for (int attribute = 0; attribute < 256; ++attribute) {
+                int foreground = attribute & 0x0F;
+                int background = (attribute >> 4) & 7;
+                Shown shown{glyphs[byte], -1, -1, (attribute & 0x80) != 0, background != 0};
+                if (colour) {
+                    shown.foreground = static_cast<std::int8_t>((foreground < 8 ? 30 : 90) +
+                                                                kAnsi[foreground & 7]);
+                    shown.background = static_cast<std::int8_t>(40 + kAnsi[background]);
+                    shown.reverse = false;
+                }
+                cells[static_cast<std::size_t>(byte * 256 + attribute)] = Word(shown);
+            }
+        }
+        return cells;
+    }
+
+    // The table of ExpectedCells for the terminal's character set and colours, built once.
+    static const std::uint64_t* ExpectedCellsOf(bool utf8, bool colour) {
+        static std::array<std::vector<std::uint64_t>, 4> tables;
+        std::vector<std::uint64_t>& table = tables[(utf8 ? 2 : 0) + (colour ? 1 : 0)];
+        if (table.empty()) {
+            table = ExpectedCells(utf8, colour);
+        }
+        return table.data();
+    }
+
+    // The fields that count for a non-blank cell (index 0) and a blank one (1): a blank shows only
+    // its background, and with colours reverse video is never used.
+    void SetMasks() {
+        static_assert(sizeof(Shown) == 8, "a shown cell is one word");
+        std::uint64_t glyph = FieldBits(offsetof(Shown, glyph), sizeof(Packed));
+        std::uint64_t foreground = FieldBits(offsetof(Shown, foreground), 1);
+        std::uint64_t background = FieldBits(offsetof(Shown, background), 1);
+        std::uint64_t blink = FieldBits(offsetof(Shown, blink), 1);
+        std::uint64_t reverse = FieldBits(offsetof(Shown, reverse), 1);
+        if (colour_) {
+            masks_ = {glyph | foreground | background | blink, glyph | background};
+        } else {
+            masks_ = {glyph | foreground | background | blink | reverse,
+                      glyph | foreground | background | reverse};
+        }
+    }
+
+    // Whether the terminal shows the model's cell: at once where it does, else field by field,
+    // which names what differs.
     void CompareCell(Cell cell, const Shown& shown) const {
+        std::size_t index = std::size_t{cell.byte} * 256 + cell.attribute;
+        std::uint64_t mask = masks_[cell.byte == ' ' ? 1 : 0];
+        if (((Word(shown) ^ expectedCells_[index]) & mask) == 0) {
+            return;
+        }
+        CompareCellFields(cell, shown);
+        Check(false, "the terminal shows each cell as its fields do");
+    }
+
+    void CompareCellFields(Cell cell, const Shown& shown) const {
         Check(shown.glyph == expected_[cell.byte], "the terminal shows each glyph");
         int background = (cell.attribute >> 4) & 7;
         bool blank = cell.byte == ' ';
@@ -453,7 +536,9 @@ private:
     std::vector<char> written_;  // by row from 1: written since the last compare
     int lastRowShift_ = 0;
     int lastColumnShift_ = 0;
-    const Packed* expected_ = nullptr;  // by PC byte
+    const Packed* expected_ = nullptr;              // by PC byte
+    const std::uint64_t* expectedCells_ = nullptr;  // by byte * 256 + attribute
+    std::array<std::uint64_t, 2> masks_{};          // for a non-blank cell, a blank one
     int row_ = 1;
     int column_ = 1;
     int top_ = 1;
