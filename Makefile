@@ -13,7 +13,7 @@ CTEST := ctest --output-on-failure -j $(JOBS)
 BUILD_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVRNK_WERROR=ON
 RUN_OPTIONS := $(BUILD_OPTIONS) -DTVRNK_TESTS=OFF
 
-.PHONY: run check test build-unit test-unit test-fresh test-sanitize test-fuzz test-style test-package \
+.PHONY: run check test build-unit test-unit test-fresh test-sanitize build-fuzz test-fuzz test-style test-package \
     windows test-windows bench deps build-deps clean
 
 run: build-deps
@@ -48,10 +48,12 @@ test-sanitize:
 	cmake --build $(BUILD)-sanitize
 	$(CTEST) --test-dir $(BUILD)-sanitize --timeout 600
 
-test-fuzz:
+build-fuzz:
 	$(CLANG) cmake -S . -B $(BUILD)-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DTVRNK_FUZZ=ON -DTVRNK_TESTS=OFF
 	cmake --build $(BUILD)-fuzz
+
+test-fuzz: build-fuzz
 	scripts/run-fuzzers $(BUILD)-fuzz $(FUZZ_SECONDS)
 
 test-style: test-unit
@@ -120,11 +122,14 @@ $(ARM_ARCHS:%=test-arm-%): test-arm-%: deps arm-% build-unit
 	    $(BUILD)/tests/qemu/qemu_tests
 	scripts/check-package $(BUILD)-$* $(arm_emulator)
 
-# The Windows build's program is measured under wine beside the one built here.
-bench: deps windows
+# The Windows build's program is measured under wine beside the one built here, and the line
+# editor's fuzz target in the fuzz build.
+bench: deps windows build-fuzz
 	cmake -S . -B $(BUILD)-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DTVRNK_BENCH=ON -DTVRNK_TESTS=OFF
 	cmake --build $(BUILD)-bench
-	TVRNK_WINDOWS_BINARY=$(CURDIR)/$(BUILD)-windows/tvrnk.exe $(abspath $(BUILD)-bench)/bench/run_benchmarks
+	TVRNK_WINDOWS_BINARY=$(CURDIR)/$(BUILD)-windows/tvrnk.exe \
+	TVRNK_LINE_EDITOR_FUZZ=$(CURDIR)/$(BUILD)-fuzz/tests/fuzz/line_editor_fuzz \
+	    $(abspath $(BUILD)-bench)/bench/run_benchmarks
 
 deps:
 	@scripts/install-test-deps

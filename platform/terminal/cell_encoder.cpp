@@ -100,6 +100,20 @@ struct CellEncoder::RowState {
 
 CellEncoder::CellEncoder(Options options) : options_(options) {}
 
+void CellEncoder::Reset(Options options) {
+    std::vector<Shown> shown = std::move(shown_);
+    std::vector<char> touched = std::move(touched_);
+    std::vector<Cell> row = std::move(row_);
+    *this = CellEncoder(options);
+    // Empty, as in a new encoder; the first Encode sizes them again, now without allocating.
+    shown_ = std::move(shown);
+    touched_ = std::move(touched);
+    row_ = std::move(row);
+    shown_.clear();
+    touched_.clear();
+    row_.clear();
+}
+
 void CellEncoder::Resize(int rows, int columns) {
     terminalRows_ = rows > 0 ? rows : kDefaultRows;
     terminalColumns_ = columns > 0 ? columns : kDefaultColumns;

@@ -49,6 +49,10 @@ public:
 
     explicit CellEncoder(Options options);
 
+    // Starts over as a new encoder with these options, keeping the memory of its shadow: for a
+    // user that draws many short runs, one after another.
+    void Reset(Options options);
+
     // The terminal's size; 0 for a size it does not report (then 25 rows, 80 columns). The view of
     // the grid is clipped to this size and follows the cursor down and sideways.
     void Resize(int rows, int columns);
@@ -82,7 +86,8 @@ public:
     int ColumnShift() const { return columnShift_; }
 
 private:
-    struct Shown {
+    // Four bytes, so that a cell of the shadow moves as one word, not as a copy of three bytes.
+    struct alignas(4) Shown {
         Cell cell;
         bool known = false;
     };

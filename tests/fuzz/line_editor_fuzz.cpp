@@ -69,16 +69,27 @@ Options ReadOptions(std::string_view& input) {
     return options;
 }
 
+// What every run needs at full size, made once for the process and reset for each input:
+// making it anew each time would cost more than many inputs' keys.
+struct Reusable {
+    CellEncoder encoder{CellEncoder::Options{}};
+    TerminalModel terminal{25, 80, true, false};
+    std::string pending;
+};
+
 // The screen as the terminal's presenter shows it: each present and scroll goes through the
 // encoder to the terminal model, which must then show what the grid holds.
 class EncodingPresenter final : public ScreenPresenter {
 public:
-    explicit EncodingPresenter(const Options& options)
-        : encoder_({options.screenUtf8 ? TerminalCharset::Utf8() : TerminalCharset::Ascii(),
-                    options.linuxConsole, options.backgroundErase, options.colour}),
-          terminal_(options.reportedRows > 0 ? options.reportedRows : 25,
-                    options.reportedColumns > 0 ? options.reportedColumns : 80, options.screenUtf8,
-                    options.linuxConsole, options.backgroundErase, options.colour) {
+    EncodingPresenter(const Options& options, Reusable& reusable)
+        : encoder_(reusable.encoder), terminal_(reusable.terminal), pending_(reusable.pending) {
+        encoder_.Reset({options.screenUtf8 ? TerminalCharset::Utf8() : TerminalCharset::Ascii(),
+                        options.linuxConsole, options.backgroundErase, options.colour});
+        pending_.clear();
+        terminal_.Reset(options.reportedRows > 0 ? options.reportedRows : 25,
+                        options.reportedColumns > 0 ? options.reportedColumns : 80,
+                        options.screenUtf8, options.linuxConsole, options.backgroundErase,
+                        options.colour);
         encoder_.Resize(options.reportedRows, options.reportedColumns);
         encoder_.Forget();
     }
@@ -96,13 +107,16 @@ public:
     // Each present compares the rows that changed on either side; the run's last, every row.
     void Present(const MemoryScreen& grid) override {
         Cursor cursor{grid.CursorRow(), grid.CursorColumn(), grid.CursorVisible(), grid.Shape()};
-        if (!encoded_ || !pending_.empty() || cursor != cursor_ || AnyRowChanged(grid)) {
+        bool anyRowChanged = false;
+        changedRows_.assign(static_cast<std::size_t>(grid.Rows()) + 1, 0);
+        for (int row = 1; row <= grid.Rows(); ++row) {
+            bool changed = grid.RowChanged(row);
+            changedRows_[static_cast<std::size_t>(row)] = changed ? 1 : 0;
+            anyRowChanged = anyRowChanged || changed;
+        }
+        if (!encoded_ || !pending_.empty() || cursor != cursor_ || anyRowChanged) {
             encoded_ = true;
             cursor_ = cursor;
-            changedRows_.assign(static_cast<std::size_t>(grid.Rows()) + 1, 0);
-            for (int row = 1; row <= grid.Rows(); ++row) {
-                changedRows_[static_cast<std::size_t>(row)] = grid.RowChanged(row) ? 1 : 0;
-            }
             encoder_.Encode(grid, pending_);
             terminal_.Play(pending_);
             pending_.clear();
@@ -129,18 +143,9 @@ private:
         friend bool operator==(const Cursor&, const Cursor&) = default;
     };
 
-    static bool AnyRowChanged(const MemoryScreen& grid) {
-        for (int row = 1; row <= grid.Rows(); ++row) {
-            if (grid.RowChanged(row)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    CellEncoder encoder_;
-    TerminalModel terminal_;
-    std::string pending_;
+    CellEncoder& encoder_;
+    TerminalModel& terminal_;
+    std::string& pending_;
     bool encoded_ = false;
     Cursor cursor_{};
     std::vector<char> changedRows_;  // by row from 1, at the last present
@@ -152,10 +157,10 @@ constexpr std::string_view kPrompt = "Enter the users name AS it appears on the 
 // and checks the editor, the console and the grid there, where nothing is half done.
 class Session {
 public:
-    Session(const Options& options, std::string_view bytes)
+    Session(const Options& options, std::string_view bytes, Reusable& reusable)
         : options_(options),
           bytes_(bytes),
-          presenter_(options),
+          presenter_(options, reusable),
           screen_(&presenter_),
           console_(screen_, keyboard_, streams_, files_, process_),
           decoder_(options.keysUtf8 ? TerminalCharset::Utf8() : TerminalCharset::Ascii()) {
@@ -354,6 +359,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
     Options options = ReadOptions(input);
-    Session(options, input).Run();
+    static Reusable reusable;
+    Session(options, input, reusable).Run();
     return 0;
 }

@@ -3,10 +3,13 @@
 // shown screen that differs from the grid, is a fault that aborts the run.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,18 +30,41 @@ public:
     // backgroundErase: erased cells take the current background, else the terminal's own;
     // colour: the encoder may send colours, else only reverse video and blink.
     TerminalModel(int rows, int columns, bool utf8, bool linuxConsole, bool backgroundErase = true,
-                  bool colour = true)
-        : rows_(rows),
-          columns_(columns),
-          utf8_(utf8),
-          linuxConsole_(linuxConsole),
-          backgroundErase_(backgroundErase),
-          colour_(colour),
-          cells_(static_cast<std::size_t>(rows * columns), Shown{Pack("#"), -1, -1, false, false}),
-          bottom_(rows) {
-        for (int byte = 0; byte < 256; ++byte) {
-            expected_[byte] = Pack(ExpectedGlyph(static_cast<std::uint8_t>(byte)));
-        }
+                  bool colour = true) {
+        Reset(rows, columns, utf8, linuxConsole, backgroundErase, colour);
+    }
+
+    // The terminal as just opened, of this kind and size: every cell unknown, every mode at its
+    // default. The cells keep their memory, so a model can serve one run after another.
+    void Reset(int rows, int columns, bool utf8, bool linuxConsole, bool backgroundErase = true,
+               bool colour = true) {
+        rows_ = rows;
+        columns_ = columns;
+        utf8_ = utf8;
+        linuxConsole_ = linuxConsole;
+        backgroundErase_ = backgroundErase;
+        colour_ = colour;
+        cells_.assign(static_cast<std::size_t>(rows * columns),
+                      Shown{Pack("#"), -1, -1, false, false});
+        written_.assign(static_cast<std::size_t>(rows), 1);
+        lastRowShift_ = 0;
+        lastColumnShift_ = 0;
+        expected_ = ExpectedGlyphs(utf8);
+        expectedCells_ = ExpectedCellsOf(utf8, colour);
+        SetMasks();
+        row_ = 1;
+        column_ = 1;
+        top_ = 1;
+        bottom_ = rows;
+        foreground_ = -1;
+        background_ = -1;
+        blink_ = false;
+        reverse_ = false;
+        sgrSet_ = false;
+        autowrap_ = true;
+        cursorVisible_ = true;
+        shape_ = CursorShape::Original;
+        bells = 0;
     }
 
     void Play(std::string_view bytes) {
@@ -85,8 +111,8 @@ private:
 
     struct Shown {
         Packed glyph;
-        int foreground;  // SGR 30-37, 90-97; -1 when never set
-        int background;  // SGR 40-47; -1 when never set
+        std::int8_t foreground;  // SGR 30-37, 90-97; -1 when never set
+        std::int8_t background;  // SGR 40-47; -1 when never set
         bool blink;
         bool reverse;
     };
@@ -126,12 +152,27 @@ private:
         return packed;
     }
 
-    std::string ExpectedGlyph(std::uint8_t byte) const {
-        if (!utf8_) {
+    static std::string ExpectedGlyph(std::uint8_t byte, bool utf8) {
+        if (!utf8) {
             return std::string(1, byte >= 0x20 && byte <= 0x7E ? static_cast<char>(byte) : '?');
         }
         std::string_view glyph = Cp437ToUtf8(byte);
         return Displayable(glyph) ? std::string(glyph) : std::string("?");
+    }
+
+    // The glyph each byte must show, packed, by the terminal's character set; built once.
+    static const Packed* ExpectedGlyphs(bool utf8) {
+        static const auto tables = [] {
+            std::array<std::array<Packed, 256>, 2> packed{};
+            for (int byte = 0; byte < 256; ++byte) {
+                for (bool set : {false, true}) {
+                    packed[set][static_cast<std::size_t>(byte)] =
+                        Pack(ExpectedGlyph(static_cast<std::uint8_t>(byte), set));
+                }
+            }
+            return packed;
+        }();
+        return tables[utf8].data();
     }
 
     std::size_t Glyph(std::string_view bytes, std::size_t i) {
@@ -182,12 +223,14 @@ private:
 
     // Blanks in the current background, or in the terminal's own without background erase.
     Shown Blank() const {
-        return Shown{' ', foreground_, backgroundErase_ ? background_ : -1, false, false};
+        return Shown{' ', foreground_, backgroundErase_ ? background_ : std::int8_t{-1}, false,
+                     false};
     }
 
     void Erase(int row, int from, int to) {
-        for (int column = from; column <= to; ++column) {
-            At(row, column) = Blank();
+        if (from <= to) {
+            Shown* cells = &At(row, from);
+            std::fill(cells, cells + (to - from + 1), Blank());
         }
     }
 
@@ -271,7 +314,85 @@ private:
         Check(shape_ == model.Shape(), "the terminal's cursor has the model's shape");
     }
 
+    // A shown cell's bytes as one word, for comparing a whole cell at once.
+    static std::uint64_t Word(const Shown& shown) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, &shown, sizeof word);
+        return word;
+    }
+
+    // The bytes of a Shown's fields, set in a word: the fields that count in a comparison.
+    static std::uint64_t FieldBits(std::size_t offset, std::size_t size) {
+        std::uint64_t bits = 0;
+        for (std::size_t i = offset; i < offset + size; ++i) {
+            bits |= std::uint64_t{0xFF} << (8 * i);
+        }
+        return bits;
+    }
+
+    // What the terminal must show for a cell of the model, by byte and attribute (byte * 256 +
+    // attribute), as Word gives it: the same figures CompareCellFields checks, each where it
+    // counts, with the fields that do not count left to the masks.
+    static std::vector<std::uint64_t> ExpectedCells(bool utf8, bool colour) {
+        const Packed* glyphs = ExpectedGlyphs(utf8);
+        std::vector<std::uint64_t> cells(256 * 256);
+        for (int byte = 0; byte < 256; ++byte) {
+            for (int attribute = 0; attribute < 256; ++attribute) {
+                int foreground = attribute & 0x0F;
+                int background = (attribute >> 4) & 7;
+                Shown shown{glyphs[byte], -1, -1, (attribute & 0x80) != 0, background != 0};
+                if (colour) {
+                    shown.foreground = static_cast<std::int8_t>((foreground < 8 ? 30 : 90) +
+                                                                kAnsi[foreground & 7]);
+                    shown.background = static_cast<std::int8_t>(40 + kAnsi[background]);
+                    shown.reverse = false;
+                }
+                cells[static_cast<std::size_t>(byte * 256 + attribute)] = Word(shown);
+            }
+        }
+        return cells;
+    }
+
+    // The table of ExpectedCells for the terminal's character set and colours, built once.
+    static const std::uint64_t* ExpectedCellsOf(bool utf8, bool colour) {
+        static std::array<std::vector<std::uint64_t>, 4> tables;
+        std::vector<std::uint64_t>& table = tables[(utf8 ? 2 : 0) + (colour ? 1 : 0)];
+        if (table.empty()) {
+            table = ExpectedCells(utf8, colour);
+        }
+        return table.data();
+    }
+
+    // The fields that count for a non-blank cell (index 0) and a blank one (1): a blank shows only
+    // its background, and with colours reverse video is never used.
+    void SetMasks() {
+        static_assert(sizeof(Shown) == 8, "a shown cell is one word");
+        std::uint64_t glyph = FieldBits(offsetof(Shown, glyph), sizeof(Packed));
+        std::uint64_t foreground = FieldBits(offsetof(Shown, foreground), 1);
+        std::uint64_t background = FieldBits(offsetof(Shown, background), 1);
+        std::uint64_t blink = FieldBits(offsetof(Shown, blink), 1);
+        std::uint64_t reverse = FieldBits(offsetof(Shown, reverse), 1);
+        if (colour_) {
+            masks_ = {glyph | foreground | background | blink, glyph | background};
+        } else {
+            masks_ = {glyph | foreground | background | blink | reverse,
+                      glyph | foreground | background | reverse};
+        }
+    }
+
+    // Whether the terminal shows the model's cell: at once where it does, else field by field,
+    // which names what differs.
     void CompareCell(Cell cell, const Shown& shown) const {
+        std::size_t index = std::size_t{cell.byte} * 256 + cell.attribute;
+        std::uint64_t mask = masks_[cell.byte == ' ' ? 1 : 0];
+        if (((Word(shown) ^ expectedCells_[index]) & mask) == 0) {
+            return;
+        }
+        CompareCellFields(cell, shown);
+        Check(false, "the terminal shows each cell as its fields do");
+    }
+
+    void CompareCellFields(Cell cell, const Shown& shown) const {
         Check(shown.glyph == expected_[cell.byte], "the terminal shows each glyph");
         int background = (cell.attribute >> 4) & 7;
         bool blank = cell.byte == ' ';
@@ -393,9 +514,9 @@ private:
                 blink_ = false;
                 reverse_ = false;
             } else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) {
-                foreground_ = p;
+                foreground_ = static_cast<std::int8_t>(p);
             } else if (p >= 40 && p <= 47) {
-                background_ = p;
+                background_ = static_cast<std::int8_t>(p);
             } else if (p == 7 || p == 27) {
                 reverse_ = p == 7;
             } else {
@@ -405,23 +526,25 @@ private:
         }
     }
 
-    int rows_;
-    int columns_;
-    bool utf8_;
-    bool linuxConsole_;
-    bool backgroundErase_;
-    bool colour_;
+    int rows_ = 0;
+    int columns_ = 0;
+    bool utf8_ = true;
+    bool linuxConsole_ = false;
+    bool backgroundErase_ = true;
+    bool colour_ = true;
     std::vector<Shown> cells_;
-    std::vector<char> written_ = std::vector<char>(static_cast<std::size_t>(rows_), 1);
+    std::vector<char> written_;  // by row from 1: written since the last compare
     int lastRowShift_ = 0;
     int lastColumnShift_ = 0;
-    Packed expected_[256];
+    const Packed* expected_ = nullptr;              // by PC byte
+    const std::uint64_t* expectedCells_ = nullptr;  // by byte * 256 + attribute
+    std::array<std::uint64_t, 2> masks_{};          // for a non-blank cell, a blank one
     int row_ = 1;
     int column_ = 1;
     int top_ = 1;
-    int bottom_;
-    int foreground_ = -1;
-    int background_ = -1;
+    int bottom_ = 0;
+    std::int8_t foreground_ = -1;  // as a cell holds them
+    std::int8_t background_ = -1;
     bool blink_ = false;
     bool reverse_ = false;
     bool sgrSet_ = false;
