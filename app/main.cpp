@@ -31,7 +31,7 @@ int Run(SystemPlatform& platform) {
 // Too little memory to start: reported without a place, nothing to close or put back.
 int StartOutOfMemory() {
     WriteStartReport(kOutOfMemoryReport);
-    return static_cast<int>(ErrorNumber::OutOfMemory);
+    return kOutOfMemoryStatus;
 }
 
 }  // namespace

@@ -21,20 +21,16 @@
 namespace {
 
 constexpr int kWaitSeconds = 5;
-// A fresh wine session takes some seconds to start.
-constexpr int kWineStartMs = 30000;
 
 // Answers the three questions, each once it is shown; true when the confirmation is shown.
-// firstMs: how long the first question may take to come.
-bool ReachConfirmation(PtyProgram& program, int firstMs = 5000) {
+bool ReachConfirmation(PtyProgram& program) {
     constexpr const char* kSteps[][2] = {{"appears on the BBS", "Joe\r"},
                                          {"'s address. IE", "1:2/3\r"},
                                          {"OUTBOUND directory?", "d:\\out\r"}};
     for (const auto& step : kSteps) {
-        if (!program.WaitForBytes(step[0], 0, firstMs)) {
+        if (!program.WaitForBytes(step[0])) {
             return false;
         }
-        firstMs = 5000;
         program.Send(step[1]);
     }
     return program.WaitForBytes("Is this OK? [Y/n]") && program.WaitAnswered(0, 100);
@@ -47,7 +43,7 @@ void EndAtTheConfirmation(PtyProgram& program) {
     if (program.WaitForBytes("appears on the BBS", mark)) {
         program.Send("\r");
     }
-    program.WaitExit(kWineStartMs);
+    program.WaitExit();
 }
 
 struct Counts {
@@ -109,7 +105,7 @@ void ConfirmationWaitWindows(benchmark::State& state) {
     }
     for (auto _ : state) {
         PtyProgram program(TVRNK_WINE_RUN, {binary});
-        if (!ReachConfirmation(program, kWineStartMs)) {
+        if (!ReachConfirmation(program)) {
             state.SkipWithError("the confirmation was not shown");
             return;
         }

@@ -1,5 +1,5 @@
-// Number conversions, rounded to the nearest with ties to even whatever mode the process is
-// in, and hexadecimal digits.
+// Number conversions, the integer ones rounded to the nearest with ties to even whatever mode the
+// process is in, and hexadecimal digits.
 #include "console/number_services.h"
 
 #include <cmath>

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/colour_choice.h"
 #include "platform/posix/locale_charset.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_process.h"
@@ -59,12 +60,11 @@ void SetKeyModes(TerminalPresenter& terminal, bool keysRead) {
 // How the screen is drawn: by TERM, and without colours when NO_COLOR is set and not empty.
 CellEncoder::Options ScreenOptions(const TerminalCharset& charset) {
     std::string_view term = Term();
-    const char* noColor = std::getenv("NO_COLOR");
     CellEncoder::Options options;
     options.charset = charset;
-    options.linuxConsole = term.starts_with("linux");
+    options.linuxConsole = IsLinuxConsole(term);
     options.backgroundErase = ErasesInBackgroundColour(term);
-    options.colour = noColor == nullptr || *noColor == '\0';
+    options.colour = ColoursWanted();
     options.cursorColour = options.colour && TakesCursorColour(term);
     return options;
 }
@@ -72,8 +72,6 @@ CellEncoder::Options ScreenOptions(const TerminalCharset& charset) {
 struct PosixParts : PlatformParts {
     PosixParts();
     ~PosixParts() override;
-    PosixParts(const PosixParts&) = delete;
-    PosixParts& operator=(const PosixParts&) = delete;
 
     int ttyFd = -1;  // /dev/tty, when the screen or the keyboard needs it
     std::unique_ptr<TerminalPresenter> presenter;  // none without a terminal to draw on

@@ -64,11 +64,11 @@ void SetKeyModesRestoreBytes(std::string_view bytes);
 // The terminal has gone (hung up): nothing is written to it any more.
 void MarkTerminalGone();
 
-// Hands the terminal back as it was found, in this order: the ending signals held off, the restore
-// bytes written (cursor shown, colours and autowrap reset, then the keyboard's modes), typed
-// input dropped when asked, the modes from start set, and last SIGINT given its disposition from
-// start, so that a break from then on ends the process with the terminal put back. The terminal
-// part is done once. Async-signal-safe. Every end comes here: the program's own (the console giving
-// the break key back), the platform's destructor, the ending signals, exit, terminate and a hung-up
-// terminal.
+// Hands the terminal back as it was found, in this order: the ending signals and the stop held off,
+// the restore bytes written (cursor shown, colours and autowrap reset, then the keyboard's modes),
+// typed input dropped when asked, the modes from start set, and last SIGINT given its disposition
+// from start, so that a break from then on ends the process with the terminal put back. The
+// terminal part is done once. Async-signal-safe. Every end comes here: the program's own (the
+// console handed back), the platform's destructor, the ending signals, exit, terminate and a
+// hung-up terminal.
 void RestoreTerminal();

@@ -67,7 +67,8 @@ int PosixStdStreams::ReadInputByte() {
     }
 }
 
-// A gone reader ends the program by SIGPIPE; other errors lose the bytes.
+// A gone reader ends the program by SIGPIPE until the work is done, and then only fails the
+// write; other errors lose the bytes.
 void PosixStdStreams::FlushOutput() {
     WriteAll(1, output_);
     output_.clear();

@@ -18,9 +18,8 @@ public:
     // where a shell can continue it, and is then no key; elsewhere it is the key 1Ah. family: how
     // the terminal's keys are read. cursorStyleNamed, when set, gets the cursor style of the
     // terminal's answer to the style query, when it comes among the keys.
-    TerminalKeyboard(int fd, TextScreen& screen, const TerminalCharset& charset,
-                     KeyFamily family = KeyFamily::Common,
-                     std::function<void(int)> cursorStyleNamed = {});
+    TerminalKeyboard(int fd, TextScreen& screen, const TerminalCharset& charset, KeyFamily family,
+                     std::function<void(int)> cursorStyleNamed);
 
     bool KeyWaiting() override;
     KeyEvent ReadKey() override;

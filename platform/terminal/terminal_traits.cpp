@@ -1,4 +1,4 @@
-// Terminal traits by name: a name matches itself and its variants after a '-'.
+// Terminal traits by name, each trait with its own rule for the names it takes.
 #include "platform/terminal/terminal_traits.h"
 
 bool ErasesInBackgroundColour(std::string_view term) {
@@ -14,10 +14,9 @@ bool IsNamed(std::string_view term, std::string_view name) {
            (term.starts_with(name) && term.size() > name.size() && term[name.size()] == '-');
 }
 
-// The Linux console's names: linux, linux-*, linux2.6 and the like.
-bool IsLinuxConsole(std::string_view term) { return term.starts_with("linux"); }
-
 }  // namespace
+
+bool IsLinuxConsole(std::string_view term) { return term.starts_with("linux"); }
 
 KeyFamily KeyFamilyOf(std::string_view term) {
     return IsNamed(term, "st") || IsNamed(term, "stterm") ? KeyFamily::St : KeyFamily::Common;

@@ -12,8 +12,12 @@ bool ErasesInBackgroundColour(std::string_view term);
 // ESC [ P is Del and ESC [ M Ctrl-Del, or the others', where they are F1 and a mouse report.
 enum class KeyFamily : std::uint8_t { Common, St };
 
-// st's names (st, st-*, stterm-*) read by st's keys; every other name by the common ones.
+// st's names (st, st-*, stterm, stterm-*) read by st's keys; every other name by the common ones.
 KeyFamily KeyFamilyOf(std::string_view term);
+
+// Whether the terminal is the Linux console (its names linux, linux-*, linux2.6 and the like),
+// which has sequences of its own for the cursor's shape.
+bool IsLinuxConsole(std::string_view term);
 
 // The cursor style query (DECRQSS for DECSCUSR): the terminal answers with the style in force.
 inline constexpr std::string_view kCursorStyleQuery = "\x1bP$q q\x1b\\";

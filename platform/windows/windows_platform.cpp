@@ -1,10 +1,10 @@
 // Assembling the Windows platform: which handles are the console, the screen and the keyboard.
 #include <windows.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string_view>
 
+#include "platform/colour_choice.h"
 #include "platform/system_platform.h"
 #include "platform/terminal/presented_screen.h"
 #include "platform/windows/console_keyboard.h"
@@ -50,16 +50,13 @@ void SetKeyMode(HANDLE input) {
 // The console's state at start, drawn without colours when NO_COLOR is set and not empty.
 ConsolePresenter::Start ScreenStart(HANDLE output) {
     ConsolePresenter::Start start = ConsolePresenter::ReadStart(output);
-    const char* noColor = std::getenv("NO_COLOR");
-    start.colour = noColor == nullptr || *noColor == '\0';
+    start.colour = ColoursWanted();
     return start;
 }
 
 struct WindowsParts : PlatformParts {
     WindowsParts();
     ~WindowsParts() override;
-    WindowsParts(const WindowsParts&) = delete;
-    WindowsParts& operator=(const WindowsParts&) = delete;
 
     HANDLE openedInput = INVALID_HANDLE_VALUE;    // CONIN$, when opened here
     HANDLE openedOutput = INVALID_HANDLE_VALUE;   // CONOUT$, when opened here

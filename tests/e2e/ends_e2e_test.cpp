@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -21,7 +20,6 @@
 
 namespace {
 
-constexpr char kNameQuestion[] = "Enter the users name AS it appears on the BBS?";
 constexpr char kOutboundQuestion[] = "Where is you Main OUTBOUND directory?";
 constexpr char kExitKeyPrompt[] = "Hit any key to return to system";
 constexpr int kBreakStatus = 130;
@@ -350,10 +348,6 @@ TEST(EveryEnd, EachEndingSignalPutsTheTerminalBackFirst) {
     const int kSignals[] = {SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS,
                             SIGTRAP, SIGSTKFLT, SIGPWR,  SIGIO,     SIGSEGV, SIGBUS,  SIGILL,
                             SIGFPE,  SIGABRT,   SIGQUIT, SIGRTMIN,  SIGRTMAX};
-    rlimit noCore{0, 0};
-    rlimit core{};
-    getrlimit(RLIMIT_CORE, &core);
-    setrlimit(RLIMIT_CORE, &noCore);
     for (int signal : kSignals) {
         SCOPED_TRACE(strsignal(signal));
         PtySession session;
@@ -367,7 +361,6 @@ TEST(EveryEnd, EachEndingSignalPutsTheTerminalBackFirst) {
         EXPECT_EQ(WTERMSIG(status), signal);
         ExpectTerminalPutBack(session);
     }
-    setrlimit(RLIMIT_CORE, &core);
 }
 
 // The window closes while the program waits, its output going to a file: it ends as a hangup

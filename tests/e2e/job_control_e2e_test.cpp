@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr char kNameQuestion[] = "Enter the users name AS it appears on the BBS?";
-constexpr int kNameRow = 4;
 constexpr int kRows = 25;
 constexpr int kColumns = 80;
 

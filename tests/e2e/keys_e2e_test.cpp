@@ -12,7 +12,6 @@
 namespace {
 
 constexpr char kNamePrompt[] = "Enter the users name AS it appears on the BBS? ";
-constexpr int kNameRow = 4;
 constexpr int kTextColumn = 48;  // the name starts right after its prompt
 constexpr int kUnderline = VTERM_PROP_CURSORSHAPE_UNDERLINE;
 constexpr int kBlock = VTERM_PROP_CURSORSHAPE_BLOCK;

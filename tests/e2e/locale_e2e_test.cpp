@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr char kNameQuestion[] = "Enter the users name AS it appears on the BBS?";
-
 struct LocaleCase {
     const char* name;
     std::vector<std::string> environment;

@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "support/program_run.h"
-#include "support/pty_session.h"
+#include "support/pty_program.h"
 #include "support/test_files.h"
 
 namespace {
@@ -143,7 +143,7 @@ TEST(OtherTerminal, StreamsOnItAreRedirected) {
         // it wrote; its output is read until it is as long as the piped run's.
         EXPECT_EQ(write(testEnd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
         std::string output;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitLimitMs);
         while (output.size() < expected.output.size() &&
                std::chrono::steady_clock::now() < deadline) {
             pollfd readable{testEnd, POLLIN, 0};
@@ -151,7 +151,7 @@ TEST(OtherTerminal, StreamsOnItAreRedirected) {
             ssize_t n = poll(&readable, 1, 100) == 1 ? read(testEnd, buffer, sizeof buffer) : 0;
             output.append(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
         }
-        int status = WaitWithDeadline(pid, std::chrono::seconds(15));
+        int status = WaitWithDeadline(pid, std::chrono::milliseconds(kWaitLimitMs));
         close(master);
         drain.join();
         close(other);

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr char kBanner[] = "Tavrenik TVRNK V1.00";
-constexpr char kNameQuestion[] = "Enter the users name AS it appears on the BBS?";
 constexpr char kAlternateScreen[] = "\x1b[?1049h";
 
 bool RawModeIsOn(const termios& modes) {

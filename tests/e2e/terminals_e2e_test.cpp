@@ -11,7 +11,6 @@
 namespace {
 
 constexpr char kBanner[] = "Tavrenik TVRNK V1.00";
-constexpr char kNameQuestion[] = "Enter the users name AS it appears on the BBS?";
 
 PtySession::Options WithVariable(const char* name, const char* value) {
     PtySession::Options options;

@@ -141,9 +141,6 @@ FileResult FakeFileSystem::Reserve(int handle, std::int64_t position, std::int64
     if (FileError error = Injected(Call::Reserve); error != FileError::None) {
         return FileResult{0, error};
     }
-    if (reserveUnsupported) {
-        return FileResult{0, FileError::Unsupported};
-    }
     auto size = static_cast<std::int64_t>(open->file->bytes.size());
     if (spaceLeft && position + length - size > *spaceLeft) {
         return FileResult{0, FileError::DiskFull};

@@ -67,7 +67,6 @@ public:
     std::set<std::string> writeOnly;        // files that refuse reading
     std::set<std::string> lockedElsewhere;  // files whose lock another program holds
     std::optional<std::int64_t> spaceLeft;  // bytes the disk can still take; unlimited if none
-    bool reserveUnsupported = false;        // Reserve fails as on a file system without it
     std::vector<Fault> faults;
     std::vector<std::size_t> writeSizes;  // the size of every successful write, in order
     int syncs = 0;

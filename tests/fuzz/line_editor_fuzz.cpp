@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/console.h"
 #include "console/line_editor.h"
@@ -107,21 +106,13 @@ public:
     // Each present compares the rows that changed on either side; the run's last, every row.
     void Present(const MemoryScreen& grid) override {
         Cursor cursor{grid.CursorRow(), grid.CursorColumn(), grid.CursorVisible(), grid.Shape()};
-        bool anyRowChanged = false;
-        changedRows_.assign(static_cast<std::size_t>(grid.Rows()) + 1, 0);
-        for (int row = 1; row <= grid.Rows(); ++row) {
-            bool changed = grid.RowChanged(row);
-            changedRows_[static_cast<std::size_t>(row)] = changed ? 1 : 0;
-            anyRowChanged = anyRowChanged || changed;
-        }
-        if (!encoded_ || !pending_.empty() || cursor != cursor_ || anyRowChanged) {
-            encoded_ = true;
+        // The first present has every row of the new grid changed.
+        if (!pending_.empty() || cursor != cursor_ || AnyRowChanged(grid)) {
             cursor_ = cursor;
             encoder_.Encode(grid, pending_);
             terminal_.Play(pending_);
             pending_.clear();
-            terminal_.CompareChanged(grid, changedRows_, encoder_.RowShift(),
-                                     encoder_.ColumnShift());
+            terminal_.CompareChanged(grid, encoder_.RowShift(), encoder_.ColumnShift());
             Check(terminal_.bells == bells, "every bell reaches the terminal");
         }
     }
@@ -143,12 +134,19 @@ private:
         friend bool operator==(const Cursor&, const Cursor&) = default;
     };
 
+    static bool AnyRowChanged(const MemoryScreen& grid) {
+        for (int row = 1; row <= grid.Rows(); ++row) {
+            if (grid.RowChanged(row)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     CellEncoder& encoder_;
     TerminalModel& terminal_;
     std::string& pending_;
-    bool encoded_ = false;
     Cursor cursor_{};
-    std::vector<char> changedRows_;  // by row from 1, at the last present
 };
 
 constexpr std::string_view kPrompt = "Enter the users name AS it appears on the BBS? ";

@@ -76,7 +76,7 @@ bool TakesKeysRaw(const PtySession& session) {
 
 bool ReachNameQuestion(PtySession& session) {
     return session.WaitFor(
-        [&] { return session.RowText(kNameRow) == kNamePrompt && TakesKeysRaw(session); });
+        [&] { return session.RowText(kNameRow) == kNameQuestion && TakesKeysRaw(session); });
 }
 
 void ReachConfirmation(PtySession& session, const char* address) {

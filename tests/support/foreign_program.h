@@ -13,10 +13,6 @@
 // status and the same POINTS.CTL.
 void ExpectSameRedirectedDialogues(const std::vector<std::string>& foreign);
 
-// The name question's row as it reads with nothing typed: trailing blanks do not count.
-inline constexpr char kNamePrompt[] = "Enter the users name AS it appears on the BBS?";
-inline constexpr int kNameRow = 4;
-
 // Whether the terminal of session takes keys raw, neither echoed nor held for a line. Wine's
 // console puts the terminal in raw mode from a thread of its own, which the program's first wait
 // on the console input starts before the first screen is drawn but cannot wait for; keys typed

@@ -93,6 +93,8 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
     if (options.hangupIgnored) {
         signal(SIGHUP, SIG_IGN);
     }
+    rlimit noCore{0, 0};  // the runs that end by a fault leave no core behind
+    setrlimit(RLIMIT_CORE, &noCore);
     execve(argv[0], argv, envp);
     _exit(127);
 }

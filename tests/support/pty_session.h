@@ -20,6 +20,11 @@ inline constexpr int kBrightBlue = 12;
 inline constexpr int kBrightMagenta = 13;
 inline constexpr int kBrightCyan = 14;
 
+// The dialogue's first question and its row, as the row reads with nothing typed: trailing blanks
+// do not count.
+inline constexpr char kNameQuestion[] = "Enter the users name AS it appears on the BBS?";
+inline constexpr int kNameRow = 4;
+
 class PtySession : public PtyProgram {
 public:
     using Options = PtyProgram::Options;

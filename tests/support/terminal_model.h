@@ -92,15 +92,14 @@ public:
     // Whether the terminal shows the model's cells, cursor and cursor shape, its row r and
     // column c showing the model's row r + rowShift and column c + columnShift.
     void Compare(const MemoryScreen& model, int rowShift = 0, int columnShift = 0) {
-        CompareRows(model, nullptr, rowShift, columnShift);
+        CompareRows(model, false, rowShift, columnShift);
     }
 
     // Compare, for the rows that may have come to differ since the last compare: those the
-    // terminal wrote since, and those marked in changedModelRows (indexed by the model's row
-    // from 1); every row when the shifts are not the last compare's.
-    void CompareChanged(const MemoryScreen& model, const std::vector<char>& changedModelRows,
-                        int rowShift = 0, int columnShift = 0) {
-        CompareRows(model, &changedModelRows, rowShift, columnShift);
+    // terminal wrote since, and those the model marks changed (it is compared before it is marked
+    // shown); every row when the shifts are not the last compare's.
+    void CompareChanged(const MemoryScreen& model, int rowShift = 0, int columnShift = 0) {
+        CompareRows(model, true, rowShift, columnShift);
     }
 
     int bells = 0;
@@ -123,9 +122,6 @@ private:
     // Every write goes through here, so the rows written since the last compare are known.
     Shown& At(int row, int column) {
         written_[static_cast<std::size_t>(row - 1)] = 1;
-        return cells_[(row - 1) * columns_ + (column - 1)];
-    }
-    const Shown& At(int row, int column) const {
         return cells_[(row - 1) * columns_ + (column - 1)];
     }
 
@@ -279,19 +275,15 @@ private:
         return end + 1;
     }
 
-    void CompareRows(const MemoryScreen& model, const std::vector<char>* changedModelRows,
-                     int rowShift, int columnShift) {
-        bool all = changedModelRows == nullptr || rowShift != lastRowShift_ ||
-                   columnShift != lastColumnShift_;
+    void CompareRows(const MemoryScreen& model, bool changedOnly, int rowShift, int columnShift) {
+        bool all = !changedOnly || rowShift != lastRowShift_ || columnShift != lastColumnShift_;
         int rows = model.Rows() - rowShift < rows_ ? model.Rows() - rowShift : rows_;
         int columns =
             model.Columns() - columnShift < columns_ ? model.Columns() - columnShift : columns_;
         const auto& shown = cells_;
         for (int row = 1; row <= rows; ++row) {
-            auto modelRow = static_cast<std::size_t>(row + rowShift);
-            bool changed =
-                all || written_[static_cast<std::size_t>(row - 1)] != 0 ||
-                (modelRow < changedModelRows->size() && (*changedModelRows)[modelRow] != 0);
+            bool changed = all || written_[static_cast<std::size_t>(row - 1)] != 0 ||
+                           model.RowChanged(row + rowShift);
             if (!changed) {
                 continue;
             }

@@ -88,7 +88,7 @@ TEST_F(WindowsProgram, ConsoleEditsTheLineWithThePassedKeys) {
     for (const Step& step : kSteps) {
         SCOPED_TRACE(step.bytes);
         session.Send(step.bytes);
-        std::string row = std::string(kNamePrompt) + " " + step.shown;
+        std::string row = std::string(kNameQuestion) + " " + step.shown;
         EXPECT_TRUE(session.WaitForRow(kNameRow, row.substr(0, row.find_last_not_of(' ') + 1)))
             << session.RowText(kNameRow);
     }
@@ -104,9 +104,9 @@ TEST_F(WindowsProgram, ConsoleCtrlCBreaksOffTheDialogue) {
     PtySession session(OnConsole());
     ASSERT_TRUE(ReachNameQuestion(session));
     session.Send("Joe");
-    ASSERT_TRUE(session.WaitForRow(kNameRow, std::string(kNamePrompt) + " Joe"));
+    ASSERT_TRUE(session.WaitForRow(kNameRow, std::string(kNameQuestion) + " Joe"));
     session.Send("\003");
-    EXPECT_TRUE(session.WaitForRow(kNameRow, std::string(kNamePrompt) + " Joe*Break*"))
+    EXPECT_TRUE(session.WaitForRow(kNameRow, std::string(kNameQuestion) + " Joe*Break*"))
         << session.RowText(kNameRow);
     EXPECT_TRUE(session.WaitForRow(kNameRow + 1, "Hit any key to return to system"))
         << session.RowText(kNameRow + 1);
@@ -202,7 +202,7 @@ TEST_F(WindowsProgram, ConsoleConfirmationWaitUsesAlmostNoProcessorTime) {
     long long used = session.CpuTimeMs() - before;
     EXPECT_LT(used, 150) << used << " ms of processor time in a 3 s wait";
     session.Send("n");
-    ASSERT_TRUE(session.WaitForRow(kNameRow, kNamePrompt));
+    ASSERT_TRUE(session.WaitForRow(kNameRow, kNameQuestion));
     session.Send("\r");
     EXPECT_EQ(session.WaitExit(), 0);
 }

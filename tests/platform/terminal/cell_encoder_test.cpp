@@ -323,8 +323,9 @@ TEST(CellEncoder, SmallerTerminalShowsTheTopLeftPart) {
     CheckView(terminal, 24, 40, 0, 0);
 }
 
-// The view of a smaller window follows the cursor: sideways by half a window once the cursor
-// leaves it, back to the left edge when the cursor fits there again, and down below its last row.
+// The view of a smaller window follows the cursor: sideways, to where the cursor stands in the
+// middle of the window, once the cursor leaves it, back to the left edge when the cursor fits there
+// again, and down below its last row.
 TEST(CellEncoder, ViewOfASmallerTerminalFollowsTheCursor) {
     struct Case {
         int row, column;  // the grid's cursor
