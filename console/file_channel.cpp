@@ -1,7 +1,7 @@
 // The append file channel. Nothing before the append point is ever rewritten. Whenever the run
 // ends, the file holds its old bytes or the old bytes up to the append point and the whole new
-// output; after an end-of-file mark it may also, while the output is not there yet, hold the old
-// bytes with the mark and less of the old tail behind it, which no reader sees.
+// output, as any run that takes the file's lock sees it: where the run died in the middle, the
+// journal beside the file puts the old bytes back first.
 #include "console/file_channel.h"
 
 #include <algorithm>
@@ -113,20 +113,24 @@ FileError FindAppendPoint(FileSystem& files, int handle, PriorContent& prior) {
     return moved.error;
 }
 
-// Writes bytes at position, continuing after a short write while the file takes more; whether
-// all of them were written.
-bool WriteAt(FileSystem& files, int handle, std::int64_t position, std::string_view bytes) {
-    if (!files.Seek(handle, position).Ok()) {
-        return false;
+// What the operator reads of a journal that cannot be trusted: it names the file as the program
+// was given it.
+std::string UntrustedJournalNotice(const Text& name) {
+    return "tvrnk: " + JournalPath(name) + ": not a journal of " + name + "; check " + name +
+           ", then remove it";
+}
+
+// Resolves what a run that died left beside the file, under its lock, before the file is used.
+void ResolveBeforeAppend(Console& console, const Text& name, const std::string& path,
+                         const FileHandle& handle, SourceSite where) {
+    JournalOutcome outcome = ResolveJournal(console.files, path, handle.Get());
+    if (outcome.found == JournalFound::Untrusted) {
+        console.channels.notice = UntrustedJournalNotice(name);
+        RunError(ErrorNumber::PathFileAccessError, where);
     }
-    while (!bytes.empty()) {
-        FileResult put = files.Write(handle, bytes);
-        if (!put.Ok() || put.value == 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(put.value));
+    if (outcome.error != FileError::None) {
+        Fail(outcome.error, where);
     }
-    return true;
 }
 
 FileChannel* FindChannel(Console& console, int number) {
@@ -164,10 +168,11 @@ void PutChannelByte(Console& console, FileChannel& channel, char byte, SourceSit
 
 }  // namespace
 
-FileChannel::FileChannel(std::uint8_t number, InterruptionsDeferred deferred, FileHandle handle,
-                         FileHandle lockHandle, PriorContent prior)
+FileChannel::FileChannel(std::uint8_t number, InterruptionsDeferred deferred, std::string path,
+                         FileHandle handle, FileHandle lockHandle, PriorContent prior)
     : deferred_(std::move(deferred)),
       number_(number),
+      path_(std::move(path)),
       handle_(std::move(handle)),
       lockHandle_(std::move(lockHandle)),
       prior_(std::move(prior)) {}
@@ -203,9 +208,18 @@ FileError FileChannel::WriteOutput(FileSystem& files) {
     if (output.empty()) {
         return FileError::None;
     }
+    // From the journal's first byte on, a run that dies here leaves it for the next run, which
+    // puts the file back. Where the directory takes no new file, the file goes without.
+    if (FileError error = WriteJournal(files, path_, handle_.Get(), prior_);
+        error != FileError::Unsupported) {
+        if (error != FileError::None) {
+            return error;
+        }
+        journaled_ = true;
+    }
     // The room for the whole output is taken before any byte changes, so that a full disk, a
-    // quota or the size limit cannot stop the write part-way, when a kill could leave part of a
-    // line before the put-back. Where the file system cannot reserve, the put-back is the guard.
+    // quota or the size limit cannot stop the write part-way. Where the file system cannot
+    // reserve, the put-back is the guard.
     auto length = static_cast<std::int64_t>(output.size());
     if (FileResult reserved = files.Reserve(handle_.Get(), prior_.appendPoint, length);
         reserved.error == FileError::DiskFull) {
@@ -242,6 +256,13 @@ FileError FileChannel::Close(FileSystem& files) {
     if (FileResult closed = handle_.Close(); !closed.Ok()) {
         return closed.error;
     }
+    // The commit, under the lock: once the journal's name is gone, the line stays.
+    if (journaled_) {
+        if (FileError error = RemoveJournal(files, path_); error != FileError::None) {
+            return error;
+        }
+        journaled_ = false;
+    }
     // Nothing was written through the lock's handle, so releasing it cannot lose the line.
     lockHandle_.Close();
     return FileError::None;
@@ -251,32 +272,53 @@ FileError FileChannel::Close(FileSystem& files) {
 // written, so that a refusal half-way leaves no byte that was not there before.
 bool FileChannel::PutBack(FileSystem& files) {
     int handle = lockHandle_.Get();
-    std::int64_t appendPoint = prior_.appendPoint;
-    std::string_view tail = prior_.tail;
     if (written_ == 0 && !cut_) {
         return true;
     }
-    bool done = false;
     if (written_ == 0) {
         // Only the old tail was cut off; it goes back behind the mark, which is still there.
-        done = WriteAt(files, handle, appendPoint + 1, tail.substr(1));
-    } else {
-        // The new bytes go first, so that a refused rewrite of the mark and its old tail leaves
-        // the old text as readers saw it; then the mark and the tail come back.
-        done = files.Truncate(handle, appendPoint).Ok() &&
-               (tail.empty() || WriteAt(files, handle, appendPoint, tail));
+        std::string_view tail = prior_.tail;
+        return WriteAt(files, handle, prior_.appendPoint + 1, tail.substr(1)) == FileError::None &&
+               SyncFile(files, handle) == FileError::None;
     }
-    return done && files.Sync(handle).Ok();
+    return RestorePrior(files, handle, prior_) == FileError::None;
 }
 
+// A journal is removed only when the file is whole again; otherwise the next run puts it back.
 void FileChannel::GiveUp(FileSystem& files) {
     bufferFill_ = 0;
     keptBack_.clear();
-    if (lockHandle_.IsOpen()) {
-        PutBack(files);
+    if (lockHandle_.IsOpen() && PutBack(files) && journaled_) {
+        RemoveJournal(files, path_);
     }
+    journaled_ = false;
     handle_.Close();
     lockHandle_.Close();
+}
+
+// Only the journal's name is looked for; the file is opened only when one is there, and never
+// waited for: a run that holds its lock resolves the journal itself.
+void RecoverAppend(Console& console, const Text& name) {
+    InterruptionsDeferred deferred(console.process);
+    FileSystem& files = console.files;
+    std::string path;
+    if (!files.FullPath(name, path).Ok() || files.Exists(JournalPath(path)).value != 1) {
+        return;
+    }
+    FileResult opened = files.Open(path, OpenMode::ReadWrite);
+    if (!opened.Ok()) {
+        if (opened.error == FileError::NotFound) {
+            console.channels.notice = UntrustedJournalNotice(name);
+        }
+        return;
+    }
+    FileHandle handle(files, static_cast<int>(opened.value));
+    if (!files.Lock(handle.Get()).Ok()) {
+        return;
+    }
+    if (ResolveJournal(files, path, handle.Get()).found == JournalFound::Untrusted) {
+        console.channels.notice = UntrustedJournalNotice(name);
+    }
 }
 
 void OpenForAppend(Console& console, const Text& name, int number, SourceSite where) {
@@ -295,14 +337,15 @@ void OpenForAppend(Console& console, const Text& name, int number, SourceSite wh
     }
     FileHandle handle = OpenFile(files, path, where);
     FileHandle lockHandle = LockFile(console, handle, where);
+    ResolveBeforeAppend(console, name, path, handle, where);
     PriorContent prior;
     if (FileError error = FindAppendPoint(files, handle.Get(), prior); error != FileError::None) {
         Fail(error, where);
     }
     try {
         console.channels.open.push_back(std::make_unique<FileChannel>(
-            static_cast<std::uint8_t>(number), std::move(deferred), std::move(handle),
-            std::move(lockHandle), std::move(prior)));
+            static_cast<std::uint8_t>(number), std::move(deferred), std::move(path),
+            std::move(handle), std::move(lockHandle), std::move(prior)));
     } catch (const std::bad_alloc&) {
         RunError(ErrorNumber::OutOfMemory, where);
     }

@@ -1,5 +1,6 @@
 // The append file channel: a numbered channel opened on a text file for appending, written
-// through PrintText while it is selected, and closed. A failed append puts the file back.
+// through PrintText while it is selected, and closed. A failed append puts the file back, and a
+// rollback journal beside the file puts it back at the next run when the run dies in the append.
 #pragma once
 
 #include <array>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/append_journal.h"
 #include "console/print_zone.h"
 #include "console/source_site.h"
 #include "console/text.h"
@@ -16,13 +18,6 @@
 #include "platform/process.h"
 
 struct Console;
-
-// What an opened file held before the channel wrote to it, so that it can be put back.
-struct PriorContent {
-    std::int64_t appendPoint = 0;  // where the new output starts
-    std::int64_t size = 0;
-    std::string tail;  // the bytes from appendPoint to size, at most 128; an end-of-file mark first
-};
 
 // One open channel. It owns two handles on one open file, locked: the one written through and a
 // second that keeps the lock, so that the file can still be put back when closing the first
@@ -34,8 +29,8 @@ class FileChannel {
 public:
     static constexpr std::size_t kBufferSize = 512;
 
-    FileChannel(std::uint8_t number, InterruptionsDeferred deferred, FileHandle handle,
-                FileHandle lockHandle, PriorContent prior);
+    FileChannel(std::uint8_t number, InterruptionsDeferred deferred, std::string path,
+                FileHandle handle, FileHandle lockHandle, PriorContent prior);
 
     std::uint8_t Number() const { return number_; }
     // Bytes of 20h and above written since the last carriage return, modulo 256.
@@ -44,14 +39,15 @@ public:
     // Buffers one byte; OutOfMemory when no memory is left to keep a full buffer back.
     FileError Put(std::uint8_t byte);
 
-    // Reserves the room for the output (DiskFull, the file untouched, when there is none), cuts
-    // off an old tail behind an end-of-file mark that the output will not cover, writes the output
-    // in one call, syncs and closes; the cause of the first failure, else None. The channel is
-    // unusable afterwards.
+    // Reserves the room for the output (DiskFull, the file untouched, when there is none), writes
+    // the journal, cuts off an old tail behind an end-of-file mark that the output will not cover,
+    // writes the output in one call, syncs, removes the journal (the commit) and closes; the cause
+    // of the first failure, else None. The channel is unusable afterwards.
     FileError Close(FileSystem& files);
 
-    // Puts the file back to its prior bytes as far as the file system lets it, and closes every
-    // handle still open; failures are ignored, there being nothing more to do about them.
+    // Puts the file back to its prior bytes as far as the file system lets it, then removes the
+    // journal where the file is whole again, and closes every handle still open; failures are
+    // ignored, the journal being left for the next run where they matter.
     void GiveUp(FileSystem& files);
 
 private:
@@ -60,6 +56,7 @@ private:
 
     InterruptionsDeferred deferred_;  // released last, once the handles are closed
     std::uint8_t number_;
+    std::string path_;
     FileHandle handle_;
     FileHandle lockHandle_;
     PriorContent prior_;
@@ -67,6 +64,7 @@ private:
     std::array<char, kBufferSize> buffer_{};
     std::uint16_t bufferFill_ = 0;
     std::uint8_t column_ = 0;
+    bool journaled_ = false;    // the journal is beside the file
     bool cut_ = false;          // the old tail behind the mark has been cut off
     std::int64_t written_ = 0;  // bytes that the file took from the output
 };
@@ -74,12 +72,21 @@ private:
 struct ChannelTable {
     int selected = 0;  // the channel that PrintText writes to; 0 for the screen
     std::vector<std::unique_ptr<FileChannel>> open;
+    // A line for standard error at the end of the run, after the console is put back: what the
+    // operator must see to about a file; empty when there is none.
+    std::string notice;
 };
 
+// Looks, before the dialogue, for the journal of a run that died while it appended to the file
+// name, and puts the file back from it, when the file's lock is free at once; a journal that
+// cannot be trusted becomes the notice. Any failure is left for the append.
+void RecoverAppend(Console& console, const Text& name);
+
 // Opens or creates the file name for appending as channel number (1 to 255), waiting up to 5 s
-// for the file's lock while another holder has it. Fails with "Bad file name or number" for a
-// number out of range or an empty name, "File already open" for a number in use, and for a
-// failure of the file with the error its cause maps to.
+// for the file's lock while another holder has it, and puts the file back from the journal of a
+// run that died. Fails with "Bad file name or number" for a number out of range or an empty name,
+// "File already open" for a number in use, "Path/File access error" with the notice for a journal
+// that cannot be trusted, and for a failure of the file with the error its cause maps to.
 void OpenForAppend(Console& console, const Text& name, int number,
                    SourceSite where = SourceSite::Here());
 

@@ -65,5 +65,8 @@ int FinishProgram(Console& console, const Termination& end) {
         ExitKeyPrompt(console);
     }
     PutConsoleBack(console);
+    if (!console.channels.notice.empty()) {
+        console.streams.WriteErrorLine(console.channels.notice);
+    }
     return ExitStatus(end);
 }

@@ -39,6 +39,15 @@ struct FileResult {
     bool Ok() const { return error == FileError::None; }
 };
 
+// What tells one file from every other while it exists: the device (the volume) and the file's
+// number on it.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t index = 0;
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 enum class OpenMode {
     ReadWrite,  // reading and writing, positioned at the start
     WriteOnly,  // writing alone; opened only to learn whether that is allowed, so it never blocks
@@ -94,4 +103,25 @@ public:
 
     // Releases the handle, which is gone even when an error is reported.
     virtual FileResult Close(int handle) = 0;
+
+    // The identity of the open file, the same through every handle on it.
+    virtual FileResult Identify(int handle, FileIdentity& identity) = 0;
+
+    // Whether anything has the name path, a symbolic link too (never followed): the value is 1 or 0.
+    virtual FileResult Exists(const std::string& path) = 0;
+
+    // Creates path as a new ordinary file for writing, only where nothing has that name yet (a
+    // symbolic link counts), with the access rights of the open file like; the value is its handle.
+    virtual FileResult CreateNew(const std::string& path, int like) = 0;
+
+    // Opens path for reading where it is an ordinary file, never through a symbolic link and
+    // without waiting: NotFound where nothing has the name, Invalid where it is anything else.
+    virtual FileResult OpenOrdinary(const std::string& path) = 0;
+
+    // Removes the name path; NotFound where nothing has it.
+    virtual FileResult Remove(const std::string& path) = 0;
+
+    // Passes the directory entries of path's directory to stable storage, so that a name made or
+    // removed there survives a power cut; done where the system has no such call.
+    virtual FileResult SyncDirectory(const std::string& path) = 0;
 };

@@ -1,4 +1,5 @@
-// Standard input and output as bytes, and whether each of them is the console.
+// Standard input and output as bytes, whether each of them is the console, and lines for
+// standard error.
 #pragma once
 
 #include <string_view>
@@ -19,4 +20,7 @@ public:
 
     // Hands what WriteOutput took on to standard output: before each read and at the end.
     virtual void FlushOutput() {}
+
+    // Writes line and the system's line end to standard error, at once.
+    virtual void WriteErrorLine(std::string_view line) = 0;
 };

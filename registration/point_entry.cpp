@@ -26,3 +26,5 @@ void AppendPointEntry(Console& console, const Text& userName, const HoldLocation
     PrintText(console, "Done", Ending::LineEnd);
     PrintText(console, "", Ending::LineEnd);
 }
+
+void RecoverPointsFile(Console& console) { RecoverAppend(console, kPointsFile); }

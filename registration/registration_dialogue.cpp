@@ -121,6 +121,7 @@ bool Confirmed(Console& console, DialogueState& state) {
 
 void RegistrationDialogue(Console& console) {
     DialogueState state;
+    RecoverPointsFile(console);
     do {
         ShowBanner(console);
         AskName(console, state);

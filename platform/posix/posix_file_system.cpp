@@ -6,10 +6,12 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <string_view>
 
 #include "platform/posix/posix_file_error.h"
 
@@ -27,6 +29,17 @@ FileResult Retried(Call call) {
             return FileResult{0, FileErrorFromErrno(errno)};
         }
     }
+}
+
+FileResult Failed() { return FileResult{0, FileErrorFromErrno(errno)}; }
+
+// The directory part of path, "." for a bare name.
+std::string DirectoryOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace
@@ -122,4 +135,75 @@ FileResult PosixFileSystem::Close(int handle) {
         return {};
     }
     return FileResult{0, FileErrorFromErrno(errno)};
+}
+
+FileResult PosixFileSystem::Identify(int handle, FileIdentity& identity) {
+    struct stat status {};
+    if (fstat(handle, &status) != 0) {
+        return Failed();
+    }
+    identity = FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                            static_cast<std::uint64_t>(status.st_ino)};
+    return {};
+}
+
+FileResult PosixFileSystem::Exists(const std::string& path) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) == 0) {
+        return FileResult{1};
+    }
+    return errno == ENOENT ? FileResult{0} : Failed();
+}
+
+// Made with no rights for anybody else, then given the file's own, which the umask would narrow.
+FileResult PosixFileSystem::CreateNew(const std::string& path, int like) {
+    struct stat file {};
+    if (fstat(like, &file) != 0) {
+        return Failed();
+    }
+    FileResult created = Retried([&] {
+        return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                    0600);
+    });
+    if (created.Ok()) {
+        // A file system without permission bits refuses the change; its files have no such rights.
+        fchmod(static_cast<int>(created.value), file.st_mode & 0777);
+    }
+    return created;
+}
+
+FileResult PosixFileSystem::OpenOrdinary(const std::string& path) {
+    int handle = -1;
+    do {
+        handle = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (handle < 0 && errno == EINTR);
+    if (handle < 0) {
+        // ELOOP: a symbolic link; ENXIO: a socket.
+        return errno == ELOOP || errno == ENXIO ? FileResult{0, FileError::Invalid} : Failed();
+    }
+    struct stat status {};
+    if (fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(handle);
+        return FileResult{0, FileError::Invalid};
+    }
+    return FileResult{handle};
+}
+
+FileResult PosixFileSystem::Remove(const std::string& path) {
+    return Retried([&] { return unlink(path.c_str()); });
+}
+
+// Some network and FUSE file systems cannot sync a directory (EINVAL): they keep no promise of
+// their own to wait for, and count as synced.
+FileResult PosixFileSystem::SyncDirectory(const std::string& path) {
+    FileResult opened = Retried([&] {
+        return open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+    });
+    if (!opened.Ok()) {
+        return opened;
+    }
+    auto handle = static_cast<int>(opened.value);
+    FileResult synced = Retried([&] { return fsync(handle); });
+    close(handle);
+    return synced.error == FileError::Invalid ? FileResult{} : synced;
 }

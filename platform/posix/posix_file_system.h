@@ -1,5 +1,5 @@
 // The file system on POSIX: open(2), lseek(2), read(2), write(2), fallocate(2), ftruncate(2),
-// fsync(2), flock(2) and close(2), each retried when a signal interrupts it.
+// fsync(2), flock(2), fstat(2), lstat(2), fchmod(2), unlink(2) and close(2), each retried when a signal interrupts it.
 #pragma once
 
 #include "platform/file_system.h"
@@ -25,4 +25,10 @@ public:
     FileResult Lock(int handle) override;
     FileResult Duplicate(int handle) override;
     FileResult Close(int handle) override;
+    FileResult Identify(int handle, FileIdentity& identity) override;
+    FileResult Exists(const std::string& path) override;
+    FileResult CreateNew(const std::string& path, int like) override;
+    FileResult OpenOrdinary(const std::string& path) override;
+    FileResult Remove(const std::string& path) override;
+    FileResult SyncDirectory(const std::string& path) override;
 };

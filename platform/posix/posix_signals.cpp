@@ -49,10 +49,12 @@ struct SignalState {
     struct sigaction originalInt {};
     bool breakCaught = false;
 
-    int deferrals = 0;
+    volatile sig_atomic_t deferrals = 0;
     sigset_t maskBeforeDeferral{};
+    volatile sig_atomic_t faultHeld = 0;  // a fault signal sent from outside while deferred
 
     sigset_t ending{};  // every signal that ends the process, SIGINT and SIGTSTP with them
+    sigset_t held{};    // those that a deferral holds: all but the faults
     bool stopIgnoredAtStart = false;
     volatile sig_atomic_t continued = 0;
     volatile sig_atomic_t settled = 0;
@@ -69,9 +71,6 @@ constexpr int kNotEnding[] = {SIGKILL, SIGSTOP, SIGINT,  SIGTSTP, SIGCONT,
 // The program's own faults: they come again from the same instruction, a deferral cannot hold
 // them, and they end the run by their signal even once its work is done.
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
-
-// The interruptions from outside: the ends, the break key's signal and the stop.
-constexpr int kDeferredSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTSTP};
 
 template <std::size_t N>
 bool IsOneOf(int signalNumber, const int (&signals)[N]) {
@@ -155,6 +154,20 @@ void EndBySignal(int signalNumber) {
     errno = savedErrno;
 }
 
+// A fault signal that the system sends for the program's own fault, or that the program raises
+// (abort), ends it at once; one sent from outside (kill, sigqueue, tgkill) is an interruption like
+// any other, held while deferred and forgotten once the work is done.
+void OnFault(int signalNumber, siginfo_t* info, void*) {
+    bool fromOutside = info != nullptr && info->si_code <= 0 && info->si_pid != getpid();
+    if (fromOutside && (state.deferrals > 0 || state.settled)) {
+        if (!state.settled) {
+            state.faultHeld = signalNumber;
+        }
+        return;
+    }
+    EndBySignal(signalNumber);
+}
+
 void OnBreak(int) {
     int savedErrno = errno;
     state.breakSeen = 1;
@@ -221,6 +234,14 @@ void Install(int signalNumber, void (*handler)(int), bool keepIgnored) {
     }
 }
 
+void InstallFaultHandler(int signalNumber) {
+    struct sigaction action {};
+    action.sa_sigaction = OnFault;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
+    sigaction(signalNumber, &action, nullptr);
+}
+
 void OnTerminate() {
     // A failed allocation whose exception could not leave the place it happened in.
     if (MemoryRanOut()) {
@@ -258,13 +279,19 @@ void InstallTerminalSignals() {
     sigprocmask(SIG_BLOCK, &state.ending, &before);
     for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
         // Signals the system keeps for itself refuse the handler; nothing is lost by trying.
-        if (EndsTheRun(signalNumber)) {
-            Install(signalNumber, EndBySignal, !IsOneOf(signalNumber, kFaultSignals));
+        if (IsOneOf(signalNumber, kFaultSignals)) {
+            InstallFaultHandler(signalNumber);
+        } else if (EndsTheRun(signalNumber)) {
+            Install(signalNumber, EndBySignal, true);
         }
     }
     sigprocmask(SIG_SETMASK, &before, nullptr);
     sigaddset(&state.ending, SIGINT);
     sigaddset(&state.ending, SIGTSTP);
+    state.held = state.ending;
+    for (int signalNumber : kFaultSignals) {
+        sigdelset(&state.held, signalNumber);
+    }
     Install(SIGWINCH, OnScreenChange, false);
     Install(SIGCONT, OnScreenChange, false);
     // A launcher that ignores the stop keeps the run from stopping at all.
@@ -297,15 +324,15 @@ void SettleEndingSignals() {
     // which comes without a wait for the operator: "Done" goes out, the terminal is put back, and
     // the status is 0. A stop deferred meanwhile still stops the run once the append's deferral
     // is let go.
-    sigset_t ends;
-    sigemptyset(&ends);
-    for (int signalNumber : kDeferredSignals) {
-        if (signalNumber != SIGTSTP) {
-            sigaddset(&ends, signalNumber);
+    sigset_t ends = state.held;
+    sigdelset(&ends, SIGTSTP);
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+        if (sigismember(&ends, signalNumber) == 1) {
             sigaddset(&state.maskBeforeDeferral, signalNumber);
         }
     }
     sigprocmask(SIG_BLOCK, &ends, nullptr);
+    state.faultHeld = 0;
 }
 
 void CatchBreakSignal(bool on) {
@@ -326,34 +353,41 @@ void CatchBreakSignal(bool on) {
     }
 }
 
+// The count goes up only once the signals are blocked and down only before they are let go, so
+// that the fault handler never sees a deferral that does not hold.
 void DeferInterruptingSignals(bool defer) {
     if (defer) {
-        if (state.deferrals++ == 0) {
-            sigset_t deferred;
-            sigemptyset(&deferred);
-            for (int signalNumber : kDeferredSignals) {
-                sigaddset(&deferred, signalNumber);
-            }
-            sigprocmask(SIG_BLOCK, &deferred, &state.maskBeforeDeferral);
+        if (state.deferrals == 0) {
+            sigprocmask(SIG_BLOCK, &state.held, &state.maskBeforeDeferral);
         }
-    } else if (state.deferrals > 0 && --state.deferrals == 0) {
-        sigprocmask(SIG_SETMASK, &state.maskBeforeDeferral, nullptr);
+        state.deferrals = state.deferrals + 1;
+    } else if (state.deferrals > 0) {
+        state.deferrals = state.deferrals - 1;
+        if (state.deferrals == 0) {
+            sigprocmask(SIG_SETMASK, &state.maskBeforeDeferral, nullptr);
+            // Now that no deferral holds it, the fault signal held meanwhile ends the run.
+            if (int held = state.faultHeld; held != 0 && !state.settled) {
+                state.faultHeld = 0;
+                raise(held);
+            }
+        }
     }
 }
 
 bool EndingSignalDeferred() {
     sigset_t pending;
     if (state.deferrals == 0 || sigpending(&pending) != 0) {
-        return false;
+        return state.faultHeld != 0;
     }
-    for (int signalNumber : kDeferredSignals) {
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
         // The break key does not end the run here: it is taken as a key later; a stop stops it.
         if (signalNumber != SIGINT && signalNumber != SIGTSTP &&
+            sigismember(&state.held, signalNumber) == 1 &&
             sigismember(&pending, signalNumber) == 1) {
             return true;
         }
     }
-    return false;
+    return state.faultHeld != 0;
 }
 
 int SignalWakeFd() { return state.wakeRead; }

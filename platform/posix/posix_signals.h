@@ -22,17 +22,18 @@ void StopRun();
 // Whether the program was continued after a stop since the last call.
 bool TakeContinueSignal();
 
-// The run's work is done: the signals that end the run from outside (SIGTERM, SIGHUP, SIGINT,
-// SIGQUIT) stay blocked, or are blocked from now on, until the process exits; SIGPIPE is ignored;
-// every other ending signal but a fault puts the terminal back and ends the process with status 0.
+// The run's work is done: every signal that ends the run from outside stays blocked, or is blocked
+// from now on, until the process exits, and a fault signal sent from outside is forgotten; SIGPIPE
+// is ignored. Only the program's own faults still end it by their signal.
 void SettleEndingSignals();
 
 // Catches SIGINT as the break key (on), or gives SIGINT its disposition from start back (off).
 void CatchBreakSignal(bool on);
 
-// Blocks the signals that end the program from outside or stand for the break key (SIGTERM,
-// SIGHUP, SIGINT, SIGQUIT, SIGPIPE), and the stop (SIGTSTP), while deferred; they are delivered
-// when the last deferral is released. Deferrals nest.
+// Holds, while deferred, every signal that ends the program from outside or stands for the break
+// key or the stop (all that can be caught but the faults, which cannot be blocked without the
+// system ending the process at once: a fault signal sent from outside is held by its handler
+// instead); they are delivered when the last deferral is released. Deferrals nest.
 void DeferInterruptingSignals(bool defer);
 
 // Whether, while they are deferred, a signal that ends the run is waiting to be let through.

@@ -8,6 +8,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "platform/posix/write_all.h"
 
 namespace {
@@ -72,4 +74,10 @@ int PosixStdStreams::ReadInputByte() {
 void PosixStdStreams::FlushOutput() {
     WriteAll(1, output_);
     output_.clear();
+}
+
+void PosixStdStreams::WriteErrorLine(std::string_view line) {
+    std::string bytes(line);
+    bytes += '\n';
+    WriteAll(2, bytes);
 }

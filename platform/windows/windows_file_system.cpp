@@ -40,6 +40,29 @@ OVERLAPPED LockRegion() {
     return region;
 }
 
+// Attributes that make a name something other than an ordinary file.
+constexpr DWORD kNotOrdinary =
+    FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+
+bool NameMissing(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+           error == ERROR_DELETE_PENDING;
+}
+
+// A deletion that takes the name away at once (POSIX semantics, Windows 10 1709 and later on
+// NTFS); elsewhere the name goes when the last handle closes, which is at once here: a journal
+// is only opened under the file's lock.
+bool DeleteOnClose(HANDLE handle) {
+    FILE_DISPOSITION_INFO_EX posix{};
+    posix.Flags = FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS;
+    if (SetFileInformationByHandle(handle, FileDispositionInfoEx, &posix, sizeof posix)) {
+        return true;
+    }
+    FILE_DISPOSITION_INFO plain{};
+    plain.DeleteFile = TRUE;
+    return SetFileInformationByHandle(handle, FileDispositionInfo, &plain, sizeof plain) != 0;
+}
+
 }  // namespace
 
 FileResult WindowsFileSystem::FullPath(const std::string& name, std::string& path) {
@@ -164,3 +187,69 @@ FileResult WindowsFileSystem::Duplicate(int handle) {
 }
 
 FileResult WindowsFileSystem::Close(int handle) { return Done(CloseHandle(ToHandle(handle))); }
+
+FileResult WindowsFileSystem::Identify(int handle, FileIdentity& identity) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(ToHandle(handle), &information)) {
+        return LastError();
+    }
+    identity.device = information.dwVolumeSerialNumber;
+    identity.index =
+        (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    return {};
+}
+
+FileResult WindowsFileSystem::Exists(const std::string& path) {
+    if (GetFileAttributesW(Cp437PathToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES) {
+        return FileResult{1};
+    }
+    DWORD error = GetLastError();
+    return NameMissing(error) ? FileResult{0} : FileResult{0, FileErrorFromWindowsError(error)};
+}
+
+// The new file takes the rights the directory gives its files, as the file itself did.
+FileResult WindowsFileSystem::CreateNew(const std::string& path, int /*like*/) {
+    HANDLE handle =
+        CreateFileW(Cp437PathToWide(path).c_str(), GENERIC_WRITE, kFullSharing, nullptr, CREATE_NEW,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return LastError();
+    }
+    return FileResult{ToInt(handle)};
+}
+
+FileResult WindowsFileSystem::OpenOrdinary(const std::string& path) {
+    HANDLE handle = CreateFileW(Cp437PathToWide(path).c_str(), GENERIC_READ, kFullSharing, nullptr,
+                                OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        return NameMissing(error) ? FileResult{0, FileError::NotFound}
+                                  : FileResult{0, FileErrorFromWindowsError(error)};
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (GetFileType(handle) != FILE_TYPE_DISK ||
+        !GetFileInformationByHandle(handle, &information) ||
+        (information.dwFileAttributes & kNotOrdinary) != 0) {
+        CloseHandle(handle);
+        return FileResult{0, FileError::Invalid};
+    }
+    return FileResult{ToInt(handle)};
+}
+
+FileResult WindowsFileSystem::Remove(const std::string& path) {
+    HANDLE handle = CreateFileW(Cp437PathToWide(path).c_str(), DELETE, kFullSharing, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        return NameMissing(error) ? FileResult{0, FileError::NotFound}
+                                  : FileResult{0, FileErrorFromWindowsError(error)};
+    }
+    bool deleted = DeleteOnClose(handle);
+    FileResult failed = deleted ? FileResult{} : LastError();
+    CloseHandle(handle);
+    return failed;
+}
+
+// A directory cannot be flushed from a program: NTFS keeps its names in its own log.
+FileResult WindowsFileSystem::SyncDirectory(const std::string& /*path*/) { return {}; }

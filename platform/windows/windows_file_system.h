@@ -1,6 +1,6 @@
 // The file system on Windows: CreateFileW with full sharing, SetFilePointerEx, ReadFile,
 // WriteFile, SetFileInformationByHandle, SetEndOfFile, FlushFileBuffers, LockFileEx,
-// DuplicateHandle and CloseHandle. Paths come in code page 437; handles are the system's own, which
+// DuplicateHandle, GetFileInformationByHandle and CloseHandle. Paths come in code page 437; handles are the system's own, which
 // fit in an int.
 #pragma once
 
@@ -30,4 +30,10 @@ public:
     FileResult Lock(int handle) override;
     FileResult Duplicate(int handle) override;
     FileResult Close(int handle) override;
+    FileResult Identify(int handle, FileIdentity& identity) override;
+    FileResult Exists(const std::string& path) override;
+    FileResult CreateNew(const std::string& path, int like) override;
+    FileResult OpenOrdinary(const std::string& path) override;
+    FileResult Remove(const std::string& path) override;
+    FileResult SyncDirectory(const std::string& path) override;
 };

@@ -2,6 +2,8 @@
 // process's standard handles; a missing handle reads as the end and takes no bytes.
 #include "platform/windows/windows_std_streams.h"
 
+#include <string>
+
 bool IsConsoleHandle(HANDLE handle) {
     DWORD mode = 0;
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
@@ -24,14 +26,25 @@ int WindowsStdStreams::ReadInputByte() {
     return byte;
 }
 
-void WindowsStdStreams::WriteOutput(std::string_view bytes) {
-    while (!bytes.empty() && output_ != nullptr && output_ != INVALID_HANDLE_VALUE) {
+namespace {
+
+void WriteAllTo(HANDLE handle, std::string_view bytes) {
+    while (!bytes.empty() && handle != nullptr && handle != INVALID_HANDLE_VALUE) {
         DWORD written = 0;
-        if (!WriteFile(output_, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                       nullptr) ||
+        if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
             written == 0) {
             return;
         }
         bytes.remove_prefix(written);
     }
+}
+
+}  // namespace
+
+void WindowsStdStreams::WriteOutput(std::string_view bytes) { WriteAllTo(output_, bytes); }
+
+void WindowsStdStreams::WriteErrorLine(std::string_view line) {
+    std::string bytes(line);
+    bytes += "\r\n";
+    WriteAllTo(GetStdHandle(STD_ERROR_HANDLE), bytes);
 }

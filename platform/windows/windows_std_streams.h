@@ -18,6 +18,8 @@ public:
     int ReadInputByte() override;
     // Writes with WriteFile, so that the bytes go out as they are, CR LF and all.
     void WriteOutput(std::string_view bytes) override;
+    // The line in the console's code page, CR LF after it.
+    void WriteErrorLine(std::string_view line) override;
 
 private:
     HANDLE input_;

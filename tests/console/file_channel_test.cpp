@@ -21,6 +21,8 @@ using Call = FakeFileSystem::Call;
 
 constexpr char kPath[] = "/bbs/POINTS.CTL";
 constexpr char kLine[] = "Joe,D:\\OUT\\X.HLO";
+// The bytes of the journal of a file without an old tail, which the disk must take first.
+constexpr std::int64_t kEmptyJournalSize = 52;
 
 // A console on fakes with both standard streams redirected, so that no failure waits for a key.
 std::unique_ptr<FakeTerminal> Redirected(const std::optional<std::string>& file = std::nullopt) {
@@ -357,11 +359,11 @@ TEST(CloseChannel, RefusedPutBackStopsWhereItWasRefused) {
          57},
         // A file system that cannot reserve, a disk that took part of the line and then refuses
         // the cut: the one state with a part of a line, which only a second refusal of the disk
-        // can leave.
+        // can leave, and which the journal left behind puts right at the next run.
         {"part of the line not cut off",
          old,
          {{Call::Reserve, FileError::Unsupported}, {Call::Truncate, FileError::DeviceIo}},
-         5,
+         kEmptyJournalSize + 5,
          old + line.substr(0, 5),
          61},
     };
@@ -389,8 +391,8 @@ TEST(CloseChannel, RoomIsReservedBeforeAnyByteIsWritten) {
     };
     const std::string old = "Ann\r\n";
     const Case kCases[] = {
-        {"no room", std::nullopt, 5, 61, 0, old},
-        {"no room, no reservation", FileError::Unsupported, 5, 61, 1, old},
+        {"no room", std::nullopt, kEmptyJournalSize + 5, 61, 0, old},
+        {"no room, no reservation", FileError::Unsupported, kEmptyJournalSize + 5, 61, 1, old},
         {"reservation failing otherwise", FileError::DeviceIo, std::nullopt, 0, 1,
          old + kLine + "\r\n"},
     };

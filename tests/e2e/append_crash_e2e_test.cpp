@@ -1,23 +1,32 @@
 // The real program ended or refused at each system call of its append in turn, under strace.
 //
-// POINTS.CTL always holds its old bytes or the old bytes up to the append point and the whole new
-// line, and after an end-of-file mark, before the line is there, the mark with less of the old
-// tail behind it. Ending signals wait until the line is whole, and the run then ends as a run
-// that wrote its line: "Done", status 0. A refused put-back stops short.
+// Whatever ends a run, the next run finds POINTS.CTL holding its old bytes or the old bytes up to
+// the append point and the whole new line, and no journal: right after a kill, the file may hold
+// the mark with less of the old tail behind it, or a part of the line, which the journal puts
+// right. Every signal that can be held waits until the line is committed, and the run then ends
+// as a run that wrote its line: "Done", status 0. A refused put-back stops short, and the journal
+// puts the file back at the next run.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "support/monotonic_clock.h"
 #include "support/program_run.h"
+#include "support/pty_program.h"
 #include "support/test_files.h"
 
 namespace {
@@ -29,7 +38,18 @@ constexpr int kDeviceIoError = 57;
 // The old file's lines, the last one in two forms.
 const std::string kOld = "Old User,C:\\OUTBOUND\\00010002.HLO\r\nAnn,C:\\OUT\\00020003.HLO\r\n";
 const std::string kMark = "\x1A";
+constexpr char kEmptyName[] = "\r";
 
+// Lines of the old file's kind, up to size bytes: 4076 makes the short record's line cross a
+// 4 KiB page after 20 bytes, where a kill may stop the kernel's copy of a write.
+std::string OldFileOf(std::size_t size) {
+    std::string bytes;
+    while (bytes.size() < size) {
+        bytes += kOld;
+    }
+    bytes.resize(size - 2);
+    return bytes + "\r\n";
+}
 struct Fixture {
     const char* name;
     std::optional<std::string> bytes;  // none: there is no POINTS.CTL
@@ -43,6 +63,7 @@ const Fixture kFixtures[] = {
     {"ends in 1Ah", kOld + kMark},
     // Longer than the short line, shorter than the long one.
     {"1Ah before a longer tail", kOld + kMark + std::string(100, 't') + "\r\n"},
+    {"the line crosses a 4 KiB page", OldFileOf(4076)},
 };
 
 struct Record {
@@ -59,7 +80,7 @@ const Record kRecords[] = {
      kLongName + ",D:\\" + std::string(247, 'O') + "\\00EA0038.HLO\r\n"},
 };
 
-// The fixtures here are short: their first mark is among the last 128 bytes.
+// The fixtures' first mark, if any, is among their last 128 bytes.
 std::size_t AppendPoint(const std::string& old) { return std::min(old.find('\x1A'), old.size()); }
 
 std::string Whole(const Fixture& fixture, const Record& record) {
@@ -101,11 +122,36 @@ testing::AssertionResult StateAllowed(const Fixture& fixture, const Record& reco
     return testing::AssertionFailure() << "POINTS.CTL is " << Shown(now);
 }
 
-// A run with one injection, and what it left in POINTS.CTL.
+// A run with one injection, and what it left in POINTS.CTL; and, when asked, what the next run
+// left, a run that ends at once on an empty name, and whether a journal is still there.
 struct InjectedRun {
     ProgramRun run;
     std::optional<std::string> contents;
+    std::optional<std::string> afterNext;
+    bool journalLeft = false;
 };
+
+// The run after one that ended, in its directory: an empty name, which ends it at once.
+ProgramRun RunNext(const fs::path& directory) {
+    return RunProgram({TVRNK_BINARY}, directory, kEmptyName);
+}
+
+// Polls pred until it holds, for up to the harnesses' wait limit.
+bool WaitUntil(const std::function<bool()>& pred) {
+    const long long deadline = MonotonicNs() + static_cast<long long>(kWaitLimitMs) * 1000000;
+    while (!pred()) {
+        if (MonotonicNs() > deadline) {
+            return false;
+        }
+        usleep(1000);
+    }
+    return true;
+}
+
+bool JournalIn(const fs::path& directory) {
+    return fs::symlink_status(directory / "POINTS.CTL.tvrnk-journal").type() !=
+           fs::file_type::not_found;
+}
 
 // One system call of the append: its name and which call of that name it is in the whole run.
 struct CallPoint {
@@ -183,21 +229,35 @@ public:
     // Runs once with each call of the append refused or ended as what says, several runs at a
     // time, each in a directory of its own: in the order of the calls, what each run gave and
     // left in POINTS.CTL.
-    std::vector<InjectedRun> RunEachInjected(const std::string& what) const {
+    std::vector<InjectedRun> RunEachInjected(const std::string& what, bool thenNext = false) const {
+        return RunInjectedAt(calls_, what, thenNext);
+    }
+
+    // The same at the calls given.
+    std::vector<InjectedRun> RunInjectedAt(const std::vector<CallPoint>& calls,
+                                           const std::string& what, bool thenNext = false) const {
         std::vector<InjectedRun> runs;
-        for (std::size_t first = 0; first < calls_.size(); first += kRunsAtOnce) {
-            std::size_t end = std::min(calls_.size(), first + kRunsAtOnce);
+        for (std::size_t first = 0; first < calls.size(); first += kRunsAtOnce) {
+            std::size_t end = std::min(calls.size(), first + kRunsAtOnce);
             std::deque<ScratchDirectory> directories;
             std::vector<StartedProgram> started;
             for (std::size_t i = first; i < end; ++i) {
-                const CallPoint& call = calls_[i];
+                const CallPoint& call = calls[i];
                 started.push_back(Start(directories.emplace_back("crash").Path(),
                                         {"-e", "inject=" + call.name + ":" + what +
                                                    ":when=" + std::to_string(call.number)}));
             }
             for (std::size_t i = 0; i < started.size(); ++i) {
-                ProgramRun run = FinishProgram(started[i]);
-                runs.push_back({run, FileBytes(directories[i].Path() / "POINTS.CTL")});
+                const fs::path& directory = directories[i].Path();
+                InjectedRun run;
+                run.run = FinishProgram(started[i]);
+                run.contents = FileBytes(directory / "POINTS.CTL");
+                if (thenNext) {
+                    ::RunNext(directory);
+                    run.afterNext = FileBytes(directory / "POINTS.CTL");
+                    run.journalLeft = JournalIn(directory);
+                }
+                runs.push_back(run);
             }
         }
         return runs;
@@ -210,6 +270,9 @@ public:
     }
 
     std::optional<std::string> Contents() const { return FileBytes(Points()); }
+    // The run after the last one, in its directory.
+    ProgramRun RunNext() const { return ::RunNext(directory_.Path()); }
+    bool JournalLeft() const { return JournalIn(directory_.Path()); }
 
 private:
     // The runs are short and spend their time starting up, so they run side by side.
@@ -221,6 +284,7 @@ private:
     StartedProgram Start(const fs::path& directory, const std::vector<std::string>& options) const {
         fs::path points = directory / "POINTS.CTL";
         fs::remove(points);
+        fs::remove(directory / "POINTS.CTL.tvrnk-journal");
         if (fixture_.bytes) {
             WriteFile(points, *fixture_.bytes);
         }
@@ -271,17 +335,23 @@ std::string Where(const CallPoint& call, std::size_t index) {
            std::to_string(call.number);
 }
 
-TEST(AppendCrashPoints, KilledAtAnyCallTheFileIsAsBeforeOrHoldsTheWholeLine) {
+TEST(AppendCrashPoints, KilledAtAnyCallTheNextRunFindsTheFileAsBeforeOrWithTheWholeLine) {
     if (kSanitized) {
         GTEST_SKIP() << kSanitizedCalls;
     }
     ForEachScenario([](AppendScenario& scenario) {
         const auto& calls = scenario.Calls();
-        const auto runs = scenario.RunEachInjected("signal=SIGKILL");
+        const auto runs = scenario.RunEachInjected("signal=SIGKILL", true);
+        const std::optional<std::string>& old = scenario.fixture().bytes;
         for (std::size_t i = 0; i < calls.size(); ++i) {
             SCOPED_TRACE(Where(calls[i], i));
             EXPECT_EQ(runs[i].run.signal, SIGKILL) << runs[i].run.errors;
             EXPECT_TRUE(StateAllowed(scenario.fixture(), scenario.record(), runs[i].contents));
+            const auto& now = runs[i].afterNext;
+            EXPECT_TRUE(now == old || (!old && now == "") ||
+                        now == Whole(scenario.fixture(), scenario.record()))
+                << Shown(now);
+            EXPECT_FALSE(runs[i].journalLeft);
         }
     });
 }
@@ -356,6 +426,115 @@ INSTANTIATE_TEST_SUITE_P(, AppendSignals,
                                          EndingSignal{"SIGINT", SIGINT}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The nth call (from 1) of name within the append.
+CallPoint NthCall(const AppendScenario& scenario, const std::string& name, int nth) {
+    int seen = 0;
+    for (const auto& call : scenario.Calls()) {
+        if (call.name == name && ++seen == nth) {
+            return call;
+        }
+    }
+    ADD_FAILURE() << "no call " << nth << " of " << name << " in the append";
+    return {name, 0};
+}
+
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
+
+bool IsFault(int signal) {
+    return std::find(std::begin(kFaultSignals), std::end(kFaultSignals), signal) !=
+           std::end(kFaultSignals);
+}
+
+// Every signal that can be caught, as the system delivers it while the journal is written, while
+// the line is written and synced, and at the commit: the run ends as one that wrote its line. A
+// fault signal delivered so stands for the program's own fault and ends the run at once; the
+// next run then finds the old file or the whole line. Left out: SIGKILL and SIGSTOP, which
+// nothing catches; the stop signals (SIGTSTP, SIGTTIN, SIGTTOU), which stop the run until it is
+// continued; 32 and 33, which the C library keeps for itself.
+TEST(AppendHeldSignals, EverySignalThatCanBeCaughtWaitsForTheCommit) {
+    if (kSanitized) {
+        GTEST_SKIP() << kSanitizedCalls;
+    }
+    AppendScenario scenario(kFixtures[5], kRecords[0]);
+    ASSERT_TRUE(scenario.Trace());
+    const std::vector<CallPoint> points = {
+        NthCall(scenario, "write", 1), NthCall(scenario, "write", 2), NthCall(scenario, "fsync", 3),
+        NthCall(scenario, "unlink", 1)};
+    const std::optional<std::string>& old = scenario.fixture().bytes;
+    const std::string whole = Whole(scenario.fixture(), scenario.record());
+    for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+        if (signal == SIGKILL || signal == SIGSTOP || signal == SIGTSTP || signal == SIGTTIN ||
+            signal == SIGTTOU || signal == 32 || signal == 33) {
+            continue;
+        }
+        SCOPED_TRACE(testing::Message() << "signal " << signal << " (" << strsignal(signal) << ")");
+        const auto runs =
+            scenario.RunInjectedAt(points, "signal=" + std::to_string(signal), IsFault(signal));
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            SCOPED_TRACE(points[i].name + " #" + std::to_string(points[i].number));
+            const ProgramRun& run = runs[i].run;
+            if (IsFault(signal)) {
+                EXPECT_EQ(run.signal, signal);
+                EXPECT_TRUE(runs[i].afterNext == old || runs[i].afterNext == whole)
+                    << Shown(runs[i].afterNext);
+                EXPECT_FALSE(runs[i].journalLeft);
+                continue;
+            }
+            EXPECT_EQ(run.signal, 0);
+            EXPECT_EQ(run.exitStatus, 0) << run.errors;
+            EXPECT_NE(run.output.find(kDone), std::string::npos) << run.output;
+            EXPECT_EQ(Shown(runs[i].contents), Shown(whole));
+        }
+    }
+}
+
+// Whether the process runs the program and has the file at path open (a child that has not yet
+// started it still has the files of its parent).
+bool HasOpen(pid_t pid, const fs::path& path) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::error_code error;
+    if (fs::read_symlink(proc + "/exe", error) != fs::canonical(TVRNK_BINARY)) {
+        return false;
+    }
+    for (const auto& fd : fs::directory_iterator(proc + "/fd", error)) {
+        std::error_code unreadable;
+        if (fs::read_symlink(fd.path(), unreadable) == path) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A fault signal sent from outside, by kill, is an interruption like any other: sent while the
+// run waits for the file's lock, inside the append, it waits for the commit, and the run ends as
+// one that wrote its line.
+TEST(AppendHeldSignals, FaultSignalSentFromOutsideWaitsForTheCommit) {
+    const Fixture& fixture = kFixtures[2];
+    const Record& record = kRecords[0];
+    for (int signal : kFaultSignals) {
+        SCOPED_TRACE(strsignal(signal));
+        ScratchDirectory directory("held");
+        const fs::path points = directory.Path() / "POINTS.CTL";
+        WriteFile(points, *fixture.bytes);
+        int lock = open(points.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(lock, 0);
+        ASSERT_EQ(flock(lock, LOCK_EX), 0);
+        StartedProgram started = StartProgram({TVRNK_BINARY}, directory.Path(), record.answers);
+        // The run's lock wait counts its own turns, so a stopped run cannot give up meanwhile.
+        bool waiting = WaitUntil([&] { return HasOpen(started.pid, fs::canonical(points)); });
+        kill(started.pid, SIGSTOP);
+        kill(started.pid, signal);
+        close(lock);
+        kill(started.pid, SIGCONT);
+        ProgramRun run = FinishProgram(started);
+        ASSERT_TRUE(waiting);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.exitStatus, 0) << run.errors;
+        EXPECT_NE(run.output.find(kDone), std::string::npos) << run.output;
+        EXPECT_EQ(Shown(FileBytes(points)), Shown(Whole(fixture, record)));
+    }
+}
+
 // Standard output's reader gone when "Done" is written, after the line is whole: the run still
 // ends with status 0.
 TEST(AppendBrokenOutput, AfterTheLineTheRunEndsWithStatusZero) {
@@ -418,24 +597,26 @@ TEST(AppendDoubleFaults, PutBackStopsAtItsRefusedStep) {
     };
     const std::string shortLine = kRecords[0].line;
     const std::string longLine = kRecords[1].line;
+    // Within the append, the journal is written and synced first (write 1, fsync 1 and 2, close
+    // 1 and 2), then the line (write 2, fsync 3, close 3).
     const Case kCases[] = {
         // The write refused after the cut, then the old tail's rewrite: the mark stays, with
         // nothing behind it.
-        {"write, then the tail's rewrite", 5, 0, {{"write", 1, 2}}, kOld + kMark},
+        {"write, then the tail's rewrite", 5, 0, {{"write", 2, 3}}, kOld + kMark},
         // The line written but not synced, then the cut that takes it out again.
-        {"sync, then the cut", 2, 0, {{"fsync", 1, 1}, {"ftruncate", 1, 1}}, kOld + shortLine},
+        {"sync, then the cut", 2, 0, {{"fsync", 3, 3}, {"ftruncate", 1, 1}}, kOld + shortLine},
         {"sync, then the cut after the tail's",
          5,
          0,
-         {{"fsync", 1, 1}, {"ftruncate", 2, 2}},
+         {{"fsync", 3, 3}, {"ftruncate", 2, 2}},
          kOld + shortLine},
         {"close, then the cut",
          3,
          1,
-         {{"close", 1, 1}, {"ftruncate", 1, 1}},
+         {{"close", 3, 3}, {"ftruncate", 1, 1}},
          kOld.substr(0, kOld.size() - 2) + longLine},
         // The line cut off again, then the mark's rewrite: the old text as readers saw it.
-        {"sync, then the mark's rewrite", 4, 1, {{"fsync", 1, 1}, {"write", 2, 2}}, kOld},
+        {"sync, then the mark's rewrite", 4, 1, {{"fsync", 3, 3}, {"write", 3, 3}}, kOld},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -455,6 +636,11 @@ TEST(AppendDoubleFaults, PutBackStopsAtItsRefusedStep) {
                   std::string::npos)
             << run.output;
         EXPECT_EQ(Shown(scenario.Contents()), Shown(c.after));
+        // The journal, left where the put-back stopped short, puts the old file back at the next
+        // run.
+        EXPECT_EQ(scenario.RunNext().exitStatus, 0);
+        EXPECT_EQ(Shown(scenario.Contents()), Shown(kFixtures[c.fixture].bytes));
+        EXPECT_FALSE(scenario.JournalLeft());
     }
 }
 

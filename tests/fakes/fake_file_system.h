@@ -1,7 +1,9 @@
-// An in-memory file system for tests: files and directories by full path, handles that share an
-// open file as duplicates do, and faults to order: a full disk, failing calls, a held lock.
+// An in-memory file system for tests: files, directories and symbolic links by full path, handles
+// that share an open file as duplicates do, a log of the calls, and faults to order: a full disk,
+// failing calls, a held lock, and the run cut off in the middle of a call as a kill would cut it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -25,15 +27,23 @@ public:
         Sync,
         Lock,
         Duplicate,
-        Close
+        Close,
+        Identify,
+        Exists,
+        CreateNew,
+        OpenOrdinary,
+        Remove,
+        SyncDirectory
     };
 
-    // One call of a kind that fails with error: the first of its kind, or the one after `skip`
-    // calls of that kind succeeded. The calls after it succeed again.
+    // One call of a kind on the file named file (its base name) that fails with error: the first
+    // of its kind there, or the one after `skip` such calls succeeded. The calls after it succeed
+    // again.
     struct Fault {
         Call call;
         FileError error;
         int skip = 0;
+        std::string file = "POINTS.CTL";
     };
 
     // The current directory is "/bbs", which exists.
@@ -53,6 +63,26 @@ public:
     FileResult Lock(int handle) override;
     FileResult Duplicate(int handle) override;
     FileResult Close(int handle) override;
+    FileResult Identify(int handle, FileIdentity& identity) override;
+    FileResult Exists(const std::string& path) override;
+    FileResult CreateNew(const std::string& path, int like) override;
+    FileResult OpenOrdinary(const std::string& path) override;
+    FileResult Remove(const std::string& path) override;
+    FileResult SyncDirectory(const std::string& path) override;
+
+    // Ends the run in the middle of the call numbered call (from 1, over every call since the
+    // start or the last Restart), as a kill would: the call takes effect, a write with only its
+    // first bytes bytes, and every call after it fails and changes nothing, as for a process
+    // that is gone, until Restart.
+    void CutAt(int call, std::size_t bytes = SIZE_MAX) {
+        cutCall_ = call;
+        cutBytes_ = bytes;
+    }
+    // A new run after the last one died: its handles, and the locks they held, are gone, the
+    // faults ordered for it too, and the calls are counted from 0 again.
+    void Restart();
+    // The calls made so far, each as its kind and its file's name ("Write POINTS.CTL").
+    const std::vector<std::string>& Log() const { return log_; }
 
     // Puts an ordinary file at path; its directory is made too.
     void AddFile(const std::string& path, const std::string& bytes);
@@ -63,13 +93,17 @@ public:
     std::string currentDirectory = "/bbs";
     FileError currentDirectoryError = FileError::None;  // FullPath fails with this when set
     std::set<std::string> directories;                  // a path here is a directory, never a file
-    std::set<std::string> readOnly;         // files that refuse being opened for writing
-    std::set<std::string> writeOnly;        // files that refuse reading
-    std::set<std::string> lockedElsewhere;  // files whose lock another program holds
-    std::optional<std::int64_t> spaceLeft;  // bytes the disk can still take; unlimited if none
+    std::set<std::string> links;                        // symbolic links, which lead nowhere here
+    std::set<std::string> readOnlyDirectories;  // directories that take no new or removed name
+    std::set<std::string> readOnly;             // files that refuse being opened for writing
+    std::set<std::string> writeOnly;            // files that refuse reading
+    std::set<std::string> lockedElsewhere;      // files whose lock another program holds
+    std::optional<std::int64_t> spaceLeft;      // bytes the disk can still take; unlimited if none
     std::vector<Fault> faults;
-    std::vector<std::size_t> writeSizes;  // the size of every successful write, in order
+    // Of POINTS.CTL alone: the size of every successful write, in order, and the syncs.
+    std::vector<std::size_t> writeSizes;
     int syncs = 0;
+    int directorySyncs = 0;
     // When set: the count of the process's deferrals of the interruptions from outside at the
     // moment; calls made while it is 0 are counted in undeferredCalls.
     const int* deferrals = nullptr;
@@ -78,6 +112,7 @@ public:
 private:
     struct File {
         std::string bytes;
+        std::uint64_t index = 0;  // the file's number: its identity
     };
     struct OpenFile {
         std::shared_ptr<File> file;
@@ -85,13 +120,20 @@ private:
         std::int64_t position = 0;
     };
 
-    // The error of the fault ordered for this call, or None.
-    FileError Injected(Call call);
+    // Logs the call and gives the error of the fault ordered for it, or None; Other once the
+    // run is cut, and from the call the run is cut in on, nothing is logged any more.
+    FileError Injected(Call call, const std::string& path);
+    std::string PathOf(int handle);
     OpenFile* Find(int handle);
     bool ParentExists(const std::string& path) const;
 
     std::map<std::string, std::shared_ptr<File>> files_;
     std::map<int, std::shared_ptr<OpenFile>> handles_;
-    std::map<Call, int> calls_;
+    std::map<std::pair<Call, std::string>, int> calls_;
     int nextHandle_ = 3;
+    std::uint64_t nextIndex_ = 1;
+    std::vector<std::string> log_;
+    int cutCall_ = 0;
+    std::size_t cutBytes_ = SIZE_MAX;
+    bool dead_ = false;
 };

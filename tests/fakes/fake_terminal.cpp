@@ -146,3 +146,17 @@ int FakeTerminal::Run(const std::function<void(Console&)>& body) {
     }
     throw std::logic_error("the program did not end");
 }
+
+int FakeTerminal::RunAgain(const std::function<void(Console&)>& body) {
+    files.Restart();
+    streams.output.clear();
+    streams.errors.clear();
+    Console again(screen, keyboard, streams, files, process);
+    try {
+        StartConsole(again);
+        body(again);
+    } catch (const Termination& end) {
+        return FinishProgram(again, end);
+    }
+    throw std::logic_error("the program did not end");
+}

@@ -59,12 +59,17 @@ public:
     bool OutputIsConsole() const override { return outputIsConsole; }
     int ReadInputByte() override;
     void WriteOutput(std::string_view bytes) override { output.append(bytes); }
+    void WriteErrorLine(std::string_view line) override {
+        errors.append(line);
+        errors += '\n';
+    }
 
     bool inputIsConsole = true;
     bool outputIsConsole = true;
     std::string input;
     std::size_t inputRead = 0;
     std::string output;
+    std::string errors;  // what went to standard error
 };
 
 class FakeProcess : public Process {
@@ -96,6 +101,9 @@ struct FakeTerminal {
     // Runs body until the program ends and completes the end as the entry does; gives the
     // exit status.
     int Run(const std::function<void(Console&)>& body);
+    // A later run on the same files, after this one ended or died (see FakeFileSystem::Restart):
+    // a fresh console, the standard streams' output and errors emptied; gives its exit status.
+    int RunAgain(const std::function<void(Console&)>& body);
 
     RecordingPresenter presenter;
     PresentedScreen screen{&presenter};
