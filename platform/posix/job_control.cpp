@@ -61,6 +61,18 @@ bool GroupHasItsShell() {
     return false;
 }
 
+// A run without a controlling terminal has no job to stop, whatever its ancestors.
+bool HasControllingTerminal() {
+    int tty = open("/dev/tty", O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (tty < 0) {
+        return false;
+    }
+    close(tty);
+    return true;
+}
+
 }  // namespace
 
-bool RunCanBeStopped() { return !StopIgnoredAtStart() && GroupHasItsShell(); }
+bool RunCanBeStopped() {
+    return !StopIgnoredAtStart() && HasControllingTerminal() && GroupHasItsShell();
+}

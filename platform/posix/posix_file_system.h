@@ -1,5 +1,6 @@
 // The file system on POSIX: open(2), lseek(2), read(2), write(2), fallocate(2), ftruncate(2),
-// fsync(2), flock(2), fstat(2), lstat(2), fchmod(2), unlink(2) and close(2), each retried when a signal interrupts it.
+// fsync(2), flock(2), fstat(2), lstat(2), fchmod(2), unlink(2) and close(2), each retried when a
+// signal interrupts it.
 #pragma once
 
 #include "platform/file_system.h"

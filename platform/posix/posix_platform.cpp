@@ -1,5 +1,7 @@
 // Assembling the POSIX platform: which device is the console, the screen and the keyboard.
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,6 +40,25 @@ void OpenMissingStandardFds() {
             }
         }
     }
+}
+
+// Whether the console on standard input is the run's controlling terminal, or has been made it:
+// a run that leads its session without one (board software that starts it on a pseudo-terminal
+// of its own, setsid) takes it, unless it is another session's; then window changes and hangups
+// reach the run as signals.
+bool ConsoleControlsTheRun() {
+    struct stat console {};
+    if (fstat(0, &console) != 0) {
+        return false;
+    }
+    int tty = open("/dev/tty", O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (tty >= 0) {
+        struct stat controlling {};
+        bool same = fstat(tty, &controlling) == 0 && controlling.st_rdev == console.st_rdev;
+        close(tty);
+        return same;
+    }
+    return getsid(0) == getpid() && ioctl(0, TIOCSCTTY, 0) == 0;
 }
 
 std::string_view Term() {
@@ -114,8 +135,12 @@ PosixParts::PosixParts() : PlatformParts(posixStreams, posixFiles, posixProcess)
         };
     }
     screen = std::move(presented);
-    keyboard = std::make_unique<TerminalKeyboard>(keyFd, *screen, charset, KeyFamilyOf(Term()),
-                                                  std::move(cursorStyleNamed));
+    auto keys = std::make_unique<TerminalKeyboard>(keyFd, *screen, charset, KeyFamilyOf(Term()),
+                                                   std::move(cursorStyleNamed));
+    if (inputIsConsole && !ConsoleControlsTheRun()) {
+        keys->WatchWindowSize();
+    }
+    keyboard = std::move(keys);
 }
 
 // Whatever end the console did not complete, the terminal is handed back here.

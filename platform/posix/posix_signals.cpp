@@ -58,6 +58,7 @@ struct SignalState {
     bool stopIgnoredAtStart = false;
     volatile sig_atomic_t continued = 0;
     volatile sig_atomic_t settled = 0;
+    volatile sig_atomic_t inBackground = 0;  // seen going on in the background, not yet back
 };
 
 SignalState state;
@@ -86,7 +87,12 @@ void Wake() {
     }
 }
 
-bool InForeground(int fd) { return tcgetpgrp(fd) == getpgrp(); }
+// On a terminal that is not the run's controlling terminal no job control applies: the run has it
+// as a foreground job has its own.
+bool InForeground(int fd) {
+    pid_t group = tcgetpgrp(fd);
+    return group < 0 ? errno == ENOTTY : group == getpgrp();
+}
 
 // False when the terminal takes no more: after a hangup it answers EIO, and nothing more is done.
 bool WriteBuffer(const RestoreBuffer& buffer) {
@@ -175,14 +181,29 @@ void OnBreak(int) {
     errno = savedErrno;
 }
 
-void OnScreenChange(int signalNumber) {
-    int savedErrno = errno;
-    if (signalNumber == SIGCONT) {
-        SetRunModes();
-        state.continued = 1;
-    }
+// In the background the terminal is the shell's: nothing is drawn or set until the continue that
+// brings the run to the foreground (fg), which repaints.
+bool LeftToTheShell() { return state.modesFd >= 0 && !InForeground(state.modesFd); }
+
+void ScreenComesBack() {
+    SetRunModes();
+    state.continued = 1;
     state.screenChanged = 1;
     Wake();
+}
+
+void OnScreenChange(int signalNumber) {
+    int savedErrno = errno;
+    if (LeftToTheShell()) {
+        state.inBackground = 1;
+    } else {
+        if (signalNumber == SIGCONT) {
+            ScreenComesBack();
+        } else {
+            state.screenChanged = 1;
+            Wake();
+        }
+    }
     errno = savedErrno;
 }
 
@@ -197,7 +218,8 @@ void SetStopHandler(void (*handler)(int)) {
 }
 
 // The terminal is put back as at the end, and the process stops by SIGTSTP's own action; when it
-// is continued, the run's modes are set again and the whole screen is drawn anew. Where nothing
+// is continued in the foreground, the run's modes are set again and the whole screen is drawn
+// anew; continued in the background (bg), it leaves the terminal alone until fg. Where nothing
 // can continue the run (its process group orphaned), the system drops the stop and the run goes
 // on at once.
 void OnStop(int) {
@@ -213,10 +235,11 @@ void OnStop(int) {
     sigprocmask(SIG_UNBLOCK, &stop, &before);  // stopped here until continued
     sigprocmask(SIG_SETMASK, &before, nullptr);
     SetStopHandler(OnStop);
-    SetRunModes();
-    state.continued = 1;
-    state.screenChanged = 1;
-    Wake();
+    if (LeftToTheShell()) {
+        state.inBackground = 1;
+    } else {
+        ScreenComesBack();
+    }
     errno = savedErrno;
 }
 
@@ -408,6 +431,22 @@ bool TakeScreenChangeSignal() {
     bool changed = state.screenChanged != 0;
     state.screenChanged = 0;
     return changed;
+}
+
+void NoteScreenChange() { state.screenChanged = 1; }
+
+// A shell brings a running job to the foreground without a continue: the screen comes back when
+// this first sees it there.
+bool RunInBackground() {
+    if (LeftToTheShell()) {
+        state.inBackground = 1;
+        return true;
+    }
+    if (state.inBackground) {
+        state.inBackground = 0;
+        ScreenComesBack();
+    }
+    return false;
 }
 
 void SetTerminalModes(int fd, const termios& saved, const termios& raw, bool flushInput) {

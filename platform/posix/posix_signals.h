@@ -51,6 +51,14 @@ bool TakeBreakSignal();
 // Whether the window changed size or the program was continued since the last call.
 bool TakeScreenChangeSignal();
 
+// The run goes on in the background (bg): the terminal is the shell's, and neither read nor drawn
+// on until the run is in the foreground again. The first call that finds it back there has the
+// run's modes set again and the screen repainted, as a continue does.
+bool RunInBackground();
+
+// The window changed size though no SIGWINCH came: the next present repaints as after one.
+void NoteScreenChange();
+
 // The terminal whose modes the run changed: saved is put back at the end (after dropping typed
 // input when flushInput), raw is set again after SIGCONT.
 void SetTerminalModes(int fd, const termios& saved, const termios& raw, bool flushInput);

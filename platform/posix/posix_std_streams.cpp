@@ -5,6 +5,8 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -41,12 +43,30 @@ pid_t ConsoleGroup() {
     return group;
 }
 
+// Whether fd is the user's side of a terminal: the master side of a pseudo-terminal answers
+// TIOCGPTN, and every master shares one device number.
+bool IsTerminalDevice(int fd, struct stat& status) {
+    unsigned int number = 0;
+    return isatty(fd) == 1 && fstat(fd, &status) == 0 && ioctl(fd, TIOCGPTN, &number) != 0;
+}
+
+// Standard input and output on one terminal: that terminal is the console, whether or not it is
+// the controlling terminal of the session, as for a program that board software starts on a
+// pseudo-terminal of its own.
+bool InAndOutOnOneTerminal() {
+    struct stat input {};
+    struct stat output {};
+    return IsTerminalDevice(0, input) && IsTerminalDevice(1, output) &&
+           input.st_rdev == output.st_rdev;
+}
+
 }  // namespace
 
 PosixStdStreams::PosixStdStreams() {
     pid_t consoleGroup = ConsoleGroup();
-    inputIsConsole_ = IsConsole(0, consoleGroup);
-    outputIsConsole_ = IsConsole(1, consoleGroup);
+    bool oneTerminal = InAndOutOnOneTerminal();
+    inputIsConsole_ = oneTerminal || IsConsole(0, consoleGroup);
+    outputIsConsole_ = oneTerminal || IsConsole(1, consoleGroup);
 }
 
 // Bytes are read one at a time, so that nothing meant for the next reader of the input is taken.

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -19,6 +20,10 @@ constexpr std::size_t kReadChunk = 256;
 
 // A key that comes within this time after the last one read is taken at the next wait.
 constexpr long long kJustDrainedNs = 1000000;
+
+// In the background, how often a wait looks whether the run is in the foreground again: a shell's
+// fg of a running job sends no signal.
+constexpr int kBackgroundLookMs = 50;
 
 long long NowNs() {
     timespec now{};
@@ -46,7 +51,7 @@ bool TerminalKeyboard::KeyWaiting() {
     TakeSignals();
     long long drainedAt = std::exchange(drainedAtNs_, -1);
     bool drained = drainedAt >= 0 && NowNs() - drainedAt < kJustDrainedNs;
-    if (!HasKey() && fd_ >= 0 && !drained) {
+    if (!HasKey() && fd_ >= 0 && !drained && !RunInBackground()) {
         pollfd in{fd_, POLLIN, 0};
         if (poll(&in, 1, 0) > 0) {
             ReadTerminal();
@@ -115,10 +120,15 @@ void TerminalKeyboard::TakeSignals() {
 }
 
 // Sleeps in the kernel until the terminal has bytes, a signal writes to the self-pipe, or the
-// time is up; takes in whatever came.
+// time is up; takes in whatever came. In the background what the terminal has is the shell's,
+// and reading it would stop the run: only the continue to the foreground wakes it then.
 void TerminalKeyboard::Wait(int timeoutMs) {
     pollfd fds[2] = {{SignalWakeFd(), POLLIN, 0}, {fd_, POLLIN, 0}};
-    nfds_t count = fd_ >= 0 ? 2 : 1;
+    bool background = fd_ >= 0 && RunInBackground();
+    nfds_t count = fd_ >= 0 && !background ? 2 : 1;
+    if (background && (timeoutMs < 0 || timeoutMs > kBackgroundLookMs)) {
+        timeoutMs = kBackgroundLookMs;
+    }
     if (poll(fds, count, timeoutMs) <= 0) {
         return;  // EINTR too: the caller looks at the flags again
     }
@@ -136,9 +146,32 @@ void TerminalKeyboard::Wait(int timeoutMs) {
     }
 }
 
+void TerminalKeyboard::WatchWindowSize() {
+    watchSize_ = true;
+    LookAtWindowSize();
+}
+
+void TerminalKeyboard::LookAtWindowSize() {
+    winsize size{};
+    if (ioctl(fd_, TIOCGWINSZ, &size) != 0) {
+        return;
+    }
+    if (size.ws_row != rows_ || size.ws_col != columns_) {
+        bool seenBefore = rows_ != 0 || columns_ != 0;
+        rows_ = size.ws_row;
+        columns_ = size.ws_col;
+        if (seenBefore) {
+            NoteScreenChange();
+        }
+    }
+}
+
 void TerminalKeyboard::ReadTerminal() {
     if (!ReadChunk()) {
         return;
+    }
+    if (watchSize_) {
+        LookAtWindowSize();
     }
     if (decoder_.Pending()) {
         AwaitRestOfSequence();

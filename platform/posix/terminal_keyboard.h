@@ -26,6 +26,11 @@ public:
     bool WaitForKey(int timeoutMs) override;
     void DiscardTypeAhead() override;
 
+    // For a terminal that sends the run no SIGWINCH (not its controlling terminal): its window's
+    // size is looked at with each read of keys, and a change repaints the screen as the signal
+    // would.
+    void WatchWindowSize();
+
 private:
     bool HasKey();
     void TakeSignals();
@@ -33,6 +38,7 @@ private:
     void ReadTerminal();
     bool ReadChunk();
     void AwaitRestOfSequence();
+    void LookAtWindowSize();
     [[noreturn]] void TerminalGone();
 
     int fd_;
@@ -41,4 +47,7 @@ private:
     std::function<void(int)> cursorStyleNamed_;
     std::optional<KeyEvent> next_;  // taken from the decoder, not yet read
     long long drainedAtNs_ = -1;    // when a read last took all the terminal had; -1: not since
+    bool watchSize_ = false;
+    int rows_ = 0;  // the window's size when last looked at
+    int columns_ = 0;
 };

@@ -140,6 +140,55 @@ TEST(JobControl, StoppedRunComesBackAsItWasAfterFg) {
     }
 }
 
+// Ctrl-Z, then bg: the run goes on in the background and leaves the terminal to the shell (its
+// modes, nothing drawn) until fg, which brings the screen back whole.
+TEST(JobControl, RunContinuedInTheBackgroundLeavesTheTerminalAlone) {
+    PtySession session(ShellOptions());
+    ASSERT_TRUE(session.WaitForRow(1, "$")) << session.RowText(1);
+    ASSERT_TRUE(session.WaitQuiet());
+    termios shellModes = session.Modes();
+    session.Type(std::string(TVRNK_BINARY) + "\r");
+    ASSERT_TRUE(session.WaitForRow(kNameRow, kNameQuestion)) << session.RowText(kNameRow);
+    session.Type("Jo");
+    ASSERT_TRUE(session.WaitForRow(kNameRow, std::string(kNameQuestion) + " Jo"));
+    ASSERT_TRUE(session.WaitQuiet());
+    Screen before = Screen::Of(session);
+    session.Send("\x1a");
+    ASSERT_TRUE(session.WaitFor([&] { return RowsHold(session, "Stopped"); }));
+    ASSERT_TRUE(session.WaitQuiet());
+
+    std::size_t atBg = session.Bytes().size();
+    session.Type("bg\r");
+    // The shell's own echo of a marker comes after it has continued the job: the job's answer to
+    // the continue, had it drawn anything, would come before.
+    session.Type("echo MARK\r");
+    ASSERT_TRUE(session.WaitFor([&] {
+        for (int row = 1; row <= kRows; ++row) {
+            if (session.RowText(row) == "MARK") {
+                return true;
+            }
+        }
+        return false;
+    }));
+    ASSERT_TRUE(session.WaitQuiet());
+    EXPECT_TRUE(SameModes(session.Modes(), shellModes));
+    const std::string shown = session.Bytes().substr(atBg);
+    EXPECT_EQ(shown.find(kNameQuestion), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("\x1b[?7l"), std::string::npos) << shown;  // the run's autowrap off
+    EXPECT_EQ(shown.find("\x1b[2J"), std::string::npos) << shown;
+
+    session.Type("fg\r");
+    EXPECT_TRUE(session.WaitFor([&] { return Screen::Of(session) == before; }))
+        << session.RowText(kNameRow) << "\n"
+        << session.RowText(1);
+    session.Type("e\r1:2/3\rout\ry");
+    ASSERT_TRUE(session.WaitFor([&] { return RowsHold(session, "...Done"); }));
+    session.Type("exit\r");
+    int status = session.WaitExit();
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(FileBytes(session.Directory() / "POINTS.CTL"), "Joe,OUT\\00020003.HLO\r\n");
+}
+
 // Started as the leader of its own session, as tmux or a board's menu starts it, the run has no
 // shell to continue it: Ctrl-Z rings the bell and types nothing.
 TEST(JobControl, CtrlZRingsTheBellWhereNoShellCanContinueTheRun) {

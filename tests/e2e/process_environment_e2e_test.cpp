@@ -102,10 +102,12 @@ TEST(BackgroundJob, ScriptedRunCompletesWithoutStopping) {
     EXPECT_EQ(ReadFile(scratch.Path() / "POINTS.CTL"), "Joe,D:\\OUT\\00EA0038.HLO\r\n");
 }
 
-// Standard input and output on a terminal that is not the program's controlling one, its
-// ordinary or its master side, are redirected streams: the dialogue's text goes to them as it goes
-// to a pipe, and the answers come from them.
-TEST(OtherTerminal, StreamsOnItAreRedirected) {
+// Standard input and output on the master side of a terminal are redirected streams: the
+// dialogue's text goes to them as it goes to a pipe, and the answers come from them. On the
+// ordinary side of a terminal that is not the program's controlling one, that terminal is the
+// console all the same: the screen is drawn there, keys are read from it, and its modes are put
+// back at the end.
+TEST(OtherTerminal, ItsMasterSideIsRedirectedItsOrdinarySideTheConsole) {
     const std::string input = "Joe\r1:234/56\rd:\\out\ry";
     ScratchDirectory piped("env");
     ProgramRun expected = RunProgram({TVRNK_BINARY}, piped.Path(), input);
@@ -140,12 +142,16 @@ TEST(OtherTerminal, StreamsOnItAreRedirected) {
             }
         });
         // Both sides stay open here, so that the program's end hangs up neither, nor drops what
-        // it wrote; its output is read until it is as long as the piped run's.
+        // it wrote; its output is read until it is as long as the piped run's, or on the console
+        // until "Done" came.
         EXPECT_EQ(write(testEnd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
         std::string output;
+        auto finished = [&] {
+            return programOnMaster ? output.size() >= expected.output.size()
+                                   : output.find("...Done") != std::string::npos;
+        };
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitLimitMs);
-        while (output.size() < expected.output.size() &&
-               std::chrono::steady_clock::now() < deadline) {
+        while (!finished() && std::chrono::steady_clock::now() < deadline) {
             pollfd readable{testEnd, POLLIN, 0};
             char buffer[256];
             ssize_t n = poll(&readable, 1, 100) == 1 ? read(testEnd, buffer, sizeof buffer) : 0;
@@ -154,11 +160,18 @@ TEST(OtherTerminal, StreamsOnItAreRedirected) {
         int status = WaitWithDeadline(pid, std::chrono::milliseconds(kWaitLimitMs));
         close(master);
         drain.join();
+        termios after{};
+        tcgetattr(otherSlave, &after);
         close(other);
         close(otherSlave);
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), 0);
-        EXPECT_EQ(output, expected.output);
+        if (programOnMaster) {
+            EXPECT_EQ(output, expected.output);
+        } else {
+            EXPECT_NE(output.find("\x1b[91mTavrenik TVRNK V1.00"), std::string::npos) << output;
+            EXPECT_TRUE(SameModes(after, modes));
+        }
         EXPECT_EQ(ReadFile(scratch.Path() / "POINTS.CTL"), "Joe,D:\\OUT\\00EA0038.HLO\r\n");
     }
 }

@@ -70,7 +70,9 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
                              const PtyProgram::Options& options, char* const argv[],
                              char* const envp[]) {
     setsid();
-    ioctl(slave, TIOCSCTTY, 0);
+    if (options.controllingTerminal) {
+        ioctl(slave, TIOCSCTTY, 0);
+    }
     dup2(slave, 0);
     dup2(slave, 1);
     dup2(slave, 2);

@@ -30,6 +30,9 @@ public:
         int rows = 25;
         int columns = 80;
         bool hangupIgnored = false;  // started with SIGHUP ignored, as nohup does
+        // false: the program leads a session of its own without a controlling terminal, as one
+        // that board software starts on a pseudo-terminal that no shell reads.
+        bool controllingTerminal = true;
         // The program run, when not the one built here, such as a runner like scripts/wine-run
         // given the program it runs as its first argument.
         std::string program{};
