@@ -1,7 +1,10 @@
 // Appending one line to POINTS.CTL through the channel on the real file system: a file of 1 GB
 // must cost no more than an empty one, as only its last 128 bytes are ever read. The large file
-// is sparse (made with ftruncate); that changes nothing, since only its tail is read.
+// is sparse (made with ftruncate); that changes nothing, since only its tail is read. Beside it,
+// the plainest durable append in C: open, write, fsync, close.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -46,6 +49,8 @@ public:
     void Sleep(int) override {}
 };
 
+constexpr char kLine[] = "New User,D:\\MAILER\\OUT\\00EA0038.PNT\\00000007.HLO";
+
 void AppendLine(benchmark::State& state) {
     const auto size = static_cast<std::uintmax_t>(state.range(0));
     const fs::path path = fs::temp_directory_path() / "tvrnk-append-bench.CTL";
@@ -61,8 +66,7 @@ void AppendLine(benchmark::State& state) {
         try {
             OpenForAppend(console, path.string(), 1);
             SelectChannel(console, 1);
-            PrintText(console, "New User,D:\\MAILER\\OUT\\00EA0038.PNT\\00000007.HLO",
-                      Ending::LineEnd);
+            PrintText(console, kLine, Ending::LineEnd);
             CloseChannel(console, 1);
         } catch (const Termination& end) {
             state.SkipWithError(
@@ -76,9 +80,34 @@ void AppendLine(benchmark::State& state) {
     fs::remove(path);
 }
 
+void AppendLineInC(benchmark::State& state) {
+    const fs::path path = fs::temp_directory_path() / "tvrnk-append-bench-c.CTL";
+    std::ofstream(path).close();
+    const std::string line = std::string(kLine) + "\r\n";
+    for (auto _ : state) {
+        int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        bool written =
+            fd >= 0 && write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+        if (!written || fsync(fd) != 0 || close(fd) != 0) {
+            state.SkipWithError("the reference append failed");
+            break;
+        }
+        state.PauseTiming();
+        fs::resize_file(path, 0);
+        state.ResumeTiming();
+    }
+    fs::remove(path);
+}
+
 BENCHMARK(AppendLine)->Arg(0)->Arg(std::int64_t{1} << 30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AppendLineInC)->Unit(benchmark::kMicrosecond);
 
 const int kAppendComparison =
     AddComparison({"append: 1 GB file / empty file", "AppendLine/1073741824", "AppendLine/0", 1.2});
+// The journal's commit costs four syncs where the plain append has one (the journal, its name,
+// the file, the name's removal); beyond those the append should add little.
+const int kJournalComparison =
+    AddComparison({"append with its journal / open, write, fsync, close in C", "AppendLine/0",
+                   "AppendLineInC", 5.0});
 
 }  // namespace

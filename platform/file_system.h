@@ -107,7 +107,8 @@ public:
     // The identity of the open file, the same through every handle on it.
     virtual FileResult Identify(int handle, FileIdentity& identity) = 0;
 
-    // Whether anything has the name path, a symbolic link too (never followed): the value is 1 or 0.
+    // Whether anything has the name path, a symbolic link too (never followed): the value is 1
+    // or 0.
     virtual FileResult Exists(const std::string& path) = 0;
 
     // Creates path as a new ordinary file for writing, only where nothing has that name yet (a

@@ -49,13 +49,21 @@ bool NameMissing(DWORD error) {
            error == ERROR_DELETE_PENDING;
 }
 
+// The extended disposition of Windows 10 1709 and later, which the build, made for older
+// systems too, does not declare: its class number and its record.
+constexpr auto kFileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+constexpr DWORD kDispositionDelete = 0x1;
+constexpr DWORD kDispositionPosixSemantics = 0x2;
+struct DispositionEx {
+    DWORD flags;
+};
+
 // A deletion that takes the name away at once (POSIX semantics, Windows 10 1709 and later on
 // NTFS); elsewhere the name goes when the last handle closes, which is at once here: a journal
 // is only opened under the file's lock.
 bool DeleteOnClose(HANDLE handle) {
-    FILE_DISPOSITION_INFO_EX posix{};
-    posix.Flags = FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS;
-    if (SetFileInformationByHandle(handle, FileDispositionInfoEx, &posix, sizeof posix)) {
+    DispositionEx posix{kDispositionDelete | kDispositionPosixSemantics};
+    if (SetFileInformationByHandle(handle, kFileDispositionInfoEx, &posix, sizeof posix)) {
         return true;
     }
     FILE_DISPOSITION_INFO plain{};

@@ -1,7 +1,7 @@
 // The file system on Windows: CreateFileW with full sharing, SetFilePointerEx, ReadFile,
 // WriteFile, SetFileInformationByHandle, SetEndOfFile, FlushFileBuffers, LockFileEx,
-// DuplicateHandle, GetFileInformationByHandle and CloseHandle. Paths come in code page 437; handles are the system's own, which
-// fit in an int.
+// DuplicateHandle, GetFileInformationByHandle and CloseHandle. Paths come in code page 437;
+// handles are the system's own, which fit in an int.
 #pragma once
 
 #include <cstdint>
