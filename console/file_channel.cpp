@@ -128,6 +128,8 @@ void ResolveBeforeAppend(Console& console, const Text& name, const std::string& 
         console.channels.notice = UntrustedJournalNotice(name);
         RunError(ErrorNumber::PathFileAccessError, where);
     }
+    // What the start could not tell without the file, the append has settled.
+    console.channels.notice.clear();
     if (outcome.error != FileError::None) {
         Fail(outcome.error, where);
     }

@@ -358,6 +358,22 @@ TEST(AppendJournal, FoundAtTheStartPutsTheFileBackOrIsOnlyReported) {
     EXPECT_EQ(terminal->files.Log(), std::vector<std::string>{"Exists POINTS.CTL.tvrnk-journal"});
 }
 
+// A journal without its file is reported at the start, which cannot tell more without the file;
+// the append that creates the file finds it torn, removes it, and has nothing to report.
+TEST(AppendJournal, JournalWithoutItsFileIsSettledByTheAppend) {
+    auto terminal = Redirected(std::nullopt);
+    terminal->files.AddFile(kJournal, "TVRNKJNL");
+    int status = terminal->Run([](Console& console) {
+        RecoverAppend(console, "POINTS.CTL");
+        EXPECT_FALSE(console.channels.notice.empty());
+        AppendBody(console, kLine);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(terminal->files.Contents(kPath), std::string(kLine) + "\r\n");
+    EXPECT_FALSE(terminal->files.Contents(kJournal).has_value());
+    EXPECT_EQ(terminal->streams.errors, "");
+}
+
 // A directory that takes no new name leaves the append without its journal: it goes on as
 // before, with the put-back of a failed append as its only guard.
 TEST(AppendJournal, DirectoryThatRefusesTheJournalLeavesTheAppendWithoutOne) {

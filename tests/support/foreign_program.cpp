@@ -16,13 +16,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What stands beside POINTS.CTL in the journal's place before the run.
+enum class Beside { Nothing, TornJournal, Directory };
+
 struct Dialogue {
     const char* name;
     std::string input;
     bool pointsIsDirectory;                  // POINTS.CTL cannot be written: a directory
     std::optional<std::string> pointsAfter;  // what POINTS.CTL holds afterwards
     int status;
+    Beside beside = Beside::Nothing;
 };
+
+constexpr char kJournal[] = "POINTS.CTL.tvrnk-journal";
+constexpr char kUntrustedJournal[] =
+    "tvrnk: POINTS.CTL.tvrnk-journal: not a journal of POINTS.CTL; check POINTS.CTL, then remove it";
 
 const Dialogue kDialogues[] = {
     {"a registration", "Joe\r\n1:2/3.4\r\nC:\\OUT\ry", false,
@@ -38,12 +46,23 @@ const Dialogue kDialogues[] = {
     {"CR LF lines, n", "Joe\r\n1:2/3\r\nC:\\OUT\r\nn\r\n", false, std::nullopt, 0},
     {"an end-of-file mark in an answer", "Joe\r1:2/3\x1A\rC:\\OUT\ry", false, std::nullopt, 62},
     {"POINTS.CTL a directory", "Joe\r\n1:2/3\r\nC:\\OUT\ry", true, std::nullopt, 75},
+    // A run that died writing its journal left a part of it: it is removed, the line appended.
+    {"a torn journal beside POINTS.CTL", "Joe\r1:2/3\rC:\\OUT\ry", false,
+     "Joe,C:\\OUT\\00020003.HLO\r\n", 0, Beside::TornJournal},
+    // Anything else in the journal's place is left alone, and the file with it.
+    {"a directory in the journal's place", "Joe\r1:2/3\rC:\\OUT\ry", false, "", 75,
+     Beside::Directory},
 };
 
 ProgramRun RunIn(const std::vector<std::string>& argv, const fs::path& directory,
                  const Dialogue& dialogue) {
     if (dialogue.pointsIsDirectory) {
         fs::create_directory(directory / "POINTS.CTL");
+    }
+    if (dialogue.beside == Beside::TornJournal) {
+        WriteFile(directory / kJournal, std::string("TVRNKJNL\1\0\0\0", 12));
+    } else if (dialogue.beside == Beside::Directory) {
+        fs::create_directory(directory / kJournal);
     }
     return RunProgram(argv, directory, dialogue.input);
 }
@@ -66,6 +85,14 @@ void ExpectSameRedirectedDialogues(const std::vector<std::string>& foreign) {
         } else {
             EXPECT_EQ(FileBytes(here.Path() / "POINTS.CTL"), dialogue.pointsAfter);
             EXPECT_EQ(FileBytes(there.Path() / "POINTS.CTL"), dialogue.pointsAfter);
+        }
+        if (dialogue.beside != Beside::Nothing) {
+            bool left = dialogue.beside == Beside::Directory;
+            EXPECT_EQ(fs::exists(here.Path() / kJournal), left);
+            EXPECT_EQ(fs::exists(there.Path() / kJournal), left);
+            EXPECT_EQ(native.errors.find(kUntrustedJournal) != std::string::npos, left);
+            EXPECT_EQ(run.errors.find(kUntrustedJournal) != std::string::npos, left)
+                << run.errors;
         }
     }
 }
