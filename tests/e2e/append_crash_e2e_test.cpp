@@ -273,6 +273,7 @@ public:
     // The run after the last one, in its directory.
     ProgramRun RunNext() const { return ::RunNext(directory_.Path()); }
     bool JournalLeft() const { return JournalIn(directory_.Path()); }
+    const fs::path& Directory() const { return directory_.Path(); }
 
 private:
     // The runs are short and spend their time starting up, so they run side by side.
@@ -468,8 +469,7 @@ TEST(AppendHeldSignals, EverySignalThatCanBeCaughtWaitsForTheCommit) {
             continue;
         }
         SCOPED_TRACE(testing::Message() << "signal " << signal << " (" << strsignal(signal) << ")");
-        const auto runs =
-            scenario.RunInjectedAt(points, "signal=" + std::to_string(signal), IsFault(signal));
+        const auto runs = scenario.RunInjectedAt(points, "signal=" + std::to_string(signal), true);
         for (std::size_t i = 0; i < points.size(); ++i) {
             SCOPED_TRACE(points[i].name + " #" + std::to_string(points[i].number));
             const ProgramRun& run = runs[i].run;
@@ -484,6 +484,9 @@ TEST(AppendHeldSignals, EverySignalThatCanBeCaughtWaitsForTheCommit) {
             EXPECT_EQ(run.exitStatus, 0) << run.errors;
             EXPECT_NE(run.output.find(kDone), std::string::npos) << run.output;
             EXPECT_EQ(Shown(runs[i].contents), Shown(whole));
+            // Committed: no journal is left to take the line out again.
+            EXPECT_EQ(Shown(runs[i].afterNext), Shown(whole));
+            EXPECT_FALSE(runs[i].journalLeft);
         }
     }
 }
@@ -533,6 +536,33 @@ TEST(AppendHeldSignals, FaultSignalSentFromOutsideWaitsForTheCommit) {
         EXPECT_NE(run.output.find(kDone), std::string::npos) << run.output;
         EXPECT_EQ(Shown(FileBytes(points)), Shown(Whole(fixture, record)));
     }
+}
+
+// A run killed in the middle of the line's write leaves its journal; two runs started at once
+// then race for the lock: whichever takes it first puts the file back, and both lines follow the
+// old bytes, each whole, in either order.
+TEST(AppendJournalRecovery, TwoRunsRacingAfterAKillEachAddTheirLineToTheOldFile) {
+    if (kSanitized) {
+        GTEST_SKIP() << kSanitizedCalls;
+    }
+    AppendScenario scenario(kFixtures[5], kRecords[0]);
+    ASSERT_TRUE(scenario.Trace());
+    ProgramRun killed = scenario.RunInjected(NthCall(scenario, "write", 2), "signal=SIGKILL");
+    ASSERT_EQ(killed.signal, SIGKILL);
+    ASSERT_TRUE(scenario.JournalLeft());
+    const fs::path& directory = scenario.Directory();
+    StartedProgram ann = StartProgram({TVRNK_BINARY}, directory, "Ann\r2:5020/1\rc:\\out\ry");
+    StartedProgram bob = StartProgram({TVRNK_BINARY}, directory, "Bob\r2:5020/2\rc:\\out\ry");
+    ProgramRun annRun = FinishProgram(ann);
+    ProgramRun bobRun = FinishProgram(bob);
+    EXPECT_EQ(annRun.exitStatus, 0) << annRun.output;
+    EXPECT_EQ(bobRun.exitStatus, 0) << bobRun.output;
+    const std::string old = kFixtures[5].bytes->substr(0, AppendPoint(*kFixtures[5].bytes));
+    const std::string annLine = "Ann,C:\\OUT\\139C0001.HLO\r\n";
+    const std::string bobLine = "Bob,C:\\OUT\\139C0002.HLO\r\n";
+    const std::string now = scenario.Contents().value_or("");
+    EXPECT_TRUE(now == old + annLine + bobLine || now == old + bobLine + annLine) << Shown(now);
+    EXPECT_FALSE(scenario.JournalLeft());
 }
 
 // Standard output's reader gone when "Done" is written, after the line is whole: the run still

@@ -30,7 +30,8 @@ struct Dialogue {
 
 constexpr char kJournal[] = "POINTS.CTL.tvrnk-journal";
 constexpr char kUntrustedJournal[] =
-    "tvrnk: POINTS.CTL.tvrnk-journal: not a journal of POINTS.CTL; check POINTS.CTL, then remove it";
+    "tvrnk: POINTS.CTL.tvrnk-journal: not a journal of POINTS.CTL; check POINTS.CTL, then remove "
+    "it";
 
 const Dialogue kDialogues[] = {
     {"a registration", "Joe\r\n1:2/3.4\r\nC:\\OUT\ry", false,
@@ -91,8 +92,7 @@ void ExpectSameRedirectedDialogues(const std::vector<std::string>& foreign) {
             EXPECT_EQ(fs::exists(here.Path() / kJournal), left);
             EXPECT_EQ(fs::exists(there.Path() / kJournal), left);
             EXPECT_EQ(native.errors.find(kUntrustedJournal) != std::string::npos, left);
-            EXPECT_EQ(run.errors.find(kUntrustedJournal) != std::string::npos, left)
-                << run.errors;
+            EXPECT_EQ(run.errors.find(kUntrustedJournal) != std::string::npos, left) << run.errors;
         }
     }
 }

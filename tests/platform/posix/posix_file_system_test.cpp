@@ -1,5 +1,7 @@
 // The POSIX file system where the program depends on the machine: a lock that another program
-// keeps, and a current directory too deep to name in a fixed buffer.
+// keeps, a current directory too deep to name in a fixed buffer, and the journal's calls, which
+// must never follow a symbolic link, wait for a FIFO or give the journal more rights than the
+// file.
 #include "platform/posix/posix_file_system.h"
 
 #include <fcntl.h>
@@ -92,6 +94,72 @@ TEST(PosixFileSystemFullPath, WorksInADirectoryDeeperThanPathMax) {
     EXPECT_TRUE(found.Ok()) << static_cast<int>(found.error);
     EXPECT_TRUE(created.Ok()) << static_cast<int>(created.error);
     EXPECT_TRUE(exists);
+}
+
+// Only an ordinary file is opened as a journal; a symbolic link, even to one, a directory and a
+// FIFO (which would block an open for reading) are something else.
+TEST(PosixFileSystemJournal, OnlyAnOrdinaryFileOpensAsOne) {
+    ScratchDirectory scratch("fs");
+    const fs::path dir = scratch.Path();
+    WriteFile(dir / "plain", "j");
+    fs::create_symlink(dir / "plain", dir / "link");
+    fs::create_directory(dir / "directory");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+    struct Case {
+        const char* name;
+        FileError error;
+    };
+    const Case kCases[] = {{"plain", FileError::None},
+                           {"link", FileError::Invalid},
+                           {"directory", FileError::Invalid},
+                           {"fifo", FileError::Invalid},
+                           {"absent", FileError::NotFound}};
+    PosixFileSystem files;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        FileResult opened = files.OpenOrdinary((dir / c.name).string());
+        EXPECT_EQ(opened.error, c.error);
+        EXPECT_EQ(files.Exists((dir / c.name).string()).value,
+                  c.error == FileError::NotFound ? 0 : 1);
+        if (opened.Ok()) {
+            files.Close(static_cast<int>(opened.value));
+        }
+    }
+}
+
+// A new journal is made only where nothing has its name, never through a symbolic link (a
+// dangling one would create its target), and with the file's own rights whatever the umask.
+TEST(PosixFileSystemJournal, CreatedNewWithTheFilesRights) {
+    ScratchDirectory scratch("fs");
+    const fs::path dir = scratch.Path();
+    const fs::path file = dir / "POINTS.CTL";
+    WriteFile(file, "Ann\r\n");
+    fs::permissions(file, fs::perms(0664));
+    fs::create_symlink(dir / "target", dir / "dangling");
+    PosixFileSystem files;
+    FileResult opened = files.Open(file.string(), OpenMode::ReadWrite);
+    ASSERT_TRUE(opened.Ok());
+    int like = static_cast<int>(opened.value);
+    mode_t umaskBefore = umask(077);
+    FileResult made = files.CreateNew((dir / "journal").string(), like);
+    FileResult again = files.CreateNew((dir / "journal").string(), like);
+    FileResult throughLink = files.CreateNew((dir / "dangling").string(), like);
+    umask(umaskBefore);
+    ASSERT_TRUE(made.Ok());
+    EXPECT_FALSE(again.Ok());
+    EXPECT_FALSE(throughLink.Ok());
+    EXPECT_FALSE(fs::exists(dir / "target"));
+    EXPECT_EQ(fs::status(dir / "journal").permissions(), fs::perms(0664));
+    FileIdentity fileIdentity;
+    FileIdentity journalIdentity;
+    EXPECT_TRUE(files.Identify(like, fileIdentity).Ok());
+    EXPECT_TRUE(files.Identify(static_cast<int>(made.value), journalIdentity).Ok());
+    EXPECT_NE(fileIdentity, journalIdentity);
+    files.Close(static_cast<int>(made.value));
+    EXPECT_TRUE(files.Remove((dir / "journal").string()).Ok());
+    EXPECT_EQ(files.Remove((dir / "journal").string()).error, FileError::NotFound);
+    EXPECT_TRUE(files.SyncDirectory((dir / "journal").string()).Ok());
+    files.Close(like);
 }
 
 }  // namespace
