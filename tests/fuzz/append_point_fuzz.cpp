@@ -1,6 +1,7 @@
 // Fuzzes the append channel with arbitrary existing files and lines: an append leaves the old
 // bytes up to the append point (the first 1Ah among the last 128 bytes, else the end) followed by
-// the line and CR LF; a failed one leaves the file as it was; no handle is left open.
+// the line and CR LF, and no journal; a failed one leaves the file as it was; no handle is left
+// open.
 //
 // The input: five option bytes, the line, then the existing file's bytes.
 //   0: bit 0 there is no file yet; bits 1-2: 1 the disk has room for n * 4 more bytes, 2 one call
@@ -36,12 +37,25 @@ constexpr FileError kErrors[] = {FileError::DeviceIo,      FileError::DiskFull,
                                  FileError::AccessDenied,  FileError::Invalid,
                                  FileError::LockViolation, FileError::Unsupported};
 const std::string kPath = "/bbs/POINTS.CTL";
+const std::string kJournal = "/bbs/POINTS.CTL.tvrnk-journal";
+// The journal's bytes beside the old tail it keeps.
+constexpr std::size_t kJournalFrame = 52;
 
-std::string Expected(const std::string& old, const std::string& line) {
+std::size_t AppendPoint(const std::string& old) {
     std::size_t searchFrom = old.size() > 128 ? old.size() - 128 : 0;
     std::size_t mark = old.find('\x1A', searchFrom);
-    std::size_t appendPoint = mark == std::string::npos ? old.size() : mark;
-    return old.substr(0, appendPoint) + line + "\r\n";
+    return mark == std::string::npos ? old.size() : mark;
+}
+
+std::string Expected(const std::string& old, const std::string& line) {
+    return old.substr(0, AppendPoint(old)) + line + "\r\n";
+}
+
+// The room an append takes while it runs: its journal, and then what the line adds to the file.
+std::size_t RoomNeeded(const std::string& old, const std::string& line) {
+    std::size_t end = Expected(old, line).size();
+    return kJournalFrame + (old.size() - AppendPoint(old)) +
+           (end > old.size() ? end - old.size() : 0);
 }
 
 }  // namespace
@@ -94,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!failed) {
         Check(now && *now == Expected(old, line),
               "the old bytes up to the append point, the line and CR LF");
+        Check(!files.Contents(kJournal), "a committed append leaves no journal");
         return 0;
     }
     if (noFile) {
@@ -102,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(now && *now == old, "a failed append leaves the file as it was");
     }
     if (mode == 0 || mode == 3 ||
-        (mode == 1 && Expected(old, line).size() <= old.size() + static_cast<std::size_t>(*room))) {
+        (mode == 1 && RoomNeeded(old, line) <= static_cast<std::size_t>(*room))) {
         Check(false, "an append without faults that has room succeeds");
     }
     return 0;
