@@ -28,6 +28,13 @@ int ShowAndReadInputByte(Console& console) {
         return -1;
     }
     int byte = console.streams.ReadInputByte();
+    while (byte == kScreenChanged) {
+        console.screen.Flush();
+        byte = console.streams.ReadInputByte();
+    }
+    if (byte == kInputBreak) {
+        return byte;
+    }
     if (byte < 0 || byte == kEndOfFileMark) {
         state.inputEnded = true;
         return -1;

@@ -14,5 +14,5 @@ bool ShowAndPollKey(Console& console, int timeoutMs);
 
 // Shows the screen and reads one byte of redirected standard input, or -1 at its end. A 1Ah
 // byte is the end of the input, as the end-of-file mark of a DOS text file: nothing after it is
-// read.
+// read. The break key, meanwhile (Ctrl-C at the terminal in scripted use), gives kInputBreak.
 int ShowAndReadInputByte(Console& console);

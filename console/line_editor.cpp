@@ -167,11 +167,14 @@ Text LineEditor::Edit(SourceSite where) {
     }
 }
 
-// Redirected input never waits for the operator: every byte counts as typed ahead, and the end
-// of the input is no key.
+// Redirected input never waits for the operator: every byte counts as typed ahead, the end of
+// the input is no key, and the terminal's break key meanwhile is the break key.
 std::optional<KeyEvent> LineEditor::NextKey() {
     if (console_.state.inputRedirected) {
         int byte = ShowAndReadInputByte(console_);
+        if (byte == kInputBreak) {
+            return BreakKey();
+        }
         if (byte < 0) {
             return std::nullopt;
         }

@@ -20,6 +20,10 @@ Text PollRedirectedInput(Console& console) {
     if (afterAnswer && byte == '\n') {
         byte = ShowAndReadInputByte(console);
     }
+    // The key comes from the input, so the terminal's break key is no key of the poll's to drop.
+    if (byte == kInputBreak) {
+        BreakStop();
+    }
     if (byte < 0) {
         EndProgram();
     }

@@ -4,6 +4,9 @@
 
 #include <string_view>
 
+inline constexpr int kInputBreak = -2;
+inline constexpr int kScreenChanged = -3;
+
 class StdStreams {
 public:
     virtual ~StdStreams() = default;
@@ -12,7 +15,9 @@ public:
     virtual bool InputIsConsole() const = 0;
     virtual bool OutputIsConsole() const = 0;
 
-    // Waits for one byte of standard input: 0..255, or -1 at the end of the input.
+    // Waits for one byte of standard input: 0..255, -1 at the end of the input, kInputBreak when
+    // the break key came meanwhile (the terminal's Ctrl-C, in scripted use), or kScreenChanged
+    // when the display changed size or came back meanwhile, for the screen to be drawn again.
     virtual int ReadInputByte() = 0;
 
     // Writes bytes to standard output as they are; they may wait in a buffer until FlushOutput.

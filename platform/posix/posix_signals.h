@@ -56,6 +56,10 @@ bool TakeScreenChangeSignal();
 // run's modes set again and the screen repainted, as a continue does.
 bool RunInBackground();
 
+// In the background, how often a wait looks whether the run is in the foreground again: a shell's
+// fg of a running job need not send a signal.
+inline constexpr int kBackgroundLookMs = 50;
+
 // The window changed size though no SIGWINCH came: the next present repaints as after one.
 void NoteScreenChange();
 

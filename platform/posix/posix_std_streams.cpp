@@ -12,14 +12,37 @@
 
 #include <string>
 
+#include "platform/posix/posix_signals.h"
 #include "platform/posix/write_all.h"
 
 namespace {
 
-// fd 0 may have been left non-blocking by another program: then wait for it.
-void AwaitInput() {
-    pollfd ready{0, POLLIN, 0};
-    poll(&ready, 1, -1);
+// Waits until standard input has a byte or its end (fd 0 may have been left non-blocking by
+// another program), or a signal wants attention: 0 for the byte, else kInputBreak or
+// kScreenChanged.
+int AwaitInput() {
+    for (;;) {
+        if (TakeBreakSignal()) {
+            return kInputBreak;
+        }
+        pollfd fds[2] = {{0, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
+        nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+        // In the background the screen comes back when the run is seen in the foreground again.
+        int ready = poll(fds, count, RunInBackground() ? kBackgroundLookMs : -1);
+        if (ready < 0 && errno != EINTR) {
+            return 0;  // the read tells what is wrong
+        }
+        if (TakeBreakSignal()) {
+            return kInputBreak;
+        }
+        if (ready > 0 && fds[0].revents != 0) {
+            return 0;
+        }
+        if (count == 2 && (fds[1].revents & POLLIN) != 0) {
+            DrainSignalWake();
+            return kScreenChanged;
+        }
+    }
 }
 
 // Whether fd is the console: the controlling terminal of this process. tcgetpgrp answers only on
@@ -70,19 +93,19 @@ PosixStdStreams::PosixStdStreams() {
 }
 
 // Bytes are read one at a time, so that nothing meant for the next reader of the input is taken.
+// In scripted use at a terminal its Ctrl-C breaks the run off, as the break key does.
 int PosixStdStreams::ReadInputByte() {
     FlushOutput();
     for (;;) {
+        if (int woken = AwaitInput(); woken != 0) {
+            return woken;
+        }
         unsigned char byte = 0;
         ssize_t n = read(0, &byte, 1);
         if (n == 1) {
             return byte;
         }
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0 && errno == EAGAIN) {
-            AwaitInput();
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;
         }
         return -1;

@@ -21,9 +21,9 @@ bool Took(const termios& wanted, const termios& now) {
 
 }  // namespace
 
-termios RawModesFrom(const termios& saved) {
+termios RawModesFrom(const termios& saved, bool signalKeys) {
     termios raw = saved;
-    raw.c_lflag &= ~kLocalOff;
+    raw.c_lflag &= ~(signalKeys ? kLocalOff & ~ISIG : kLocalOff);
     raw.c_iflag &= ~kInputOff;
     raw.c_oflag &= ~kOutputOff;
     raw.c_cc[VMIN] = 1;
@@ -31,13 +31,13 @@ termios RawModesFrom(const termios& saved) {
     return raw;
 }
 
-void EnterRawMode(int fd, bool flushInput) {
+void EnterRawMode(int fd, bool scripted) {
     termios saved{};
     if (fd < 0 || tcgetattr(fd, &saved) != 0) {
         return;
     }
-    termios raw = RawModesFrom(saved);
-    SetTerminalModes(fd, saved, raw, flushInput);
+    termios raw = RawModesFrom(saved, scripted);
+    SetTerminalModes(fd, saved, raw, scripted);
     // TCSANOW keeps keys typed before the start, as a PC does. tcsetattr reports success when
     // any one change took, so look again, and try once more.
     for (int attempt = 0; attempt < 2; ++attempt) {

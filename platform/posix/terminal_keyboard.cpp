@@ -21,10 +21,6 @@ constexpr std::size_t kReadChunk = 256;
 // A key that comes within this time after the last one read is taken at the next wait.
 constexpr long long kJustDrainedNs = 1000000;
 
-// In the background, how often a wait looks whether the run is in the foreground again: a shell's
-// fg of a running job sends no signal.
-constexpr int kBackgroundLookMs = 50;
-
 long long NowNs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);

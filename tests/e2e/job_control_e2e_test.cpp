@@ -16,6 +16,8 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr int kRows = 25;
 constexpr int kColumns = 80;
 
@@ -49,6 +51,15 @@ struct Screen {
 bool RowsHold(const PtySession& session, const std::string& text) {
     for (int row = 1; row <= kRows; ++row) {
         if (session.RowText(row).find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool RowIs(const PtySession& session, const std::string& text) {
+    for (int row = 1; row <= kRows; ++row) {
+        if (session.RowText(row) == text) {
             return true;
         }
     }
@@ -162,14 +173,7 @@ TEST(JobControl, RunContinuedInTheBackgroundLeavesTheTerminalAlone) {
     // The shell's own echo of a marker comes after it has continued the job: the job's answer to
     // the continue, had it drawn anything, would come before.
     session.Type("echo MARK\r");
-    ASSERT_TRUE(session.WaitFor([&] {
-        for (int row = 1; row <= kRows; ++row) {
-            if (session.RowText(row) == "MARK") {
-                return true;
-            }
-        }
-        return false;
-    }));
+    ASSERT_TRUE(session.WaitFor([&] { return RowIs(session, "MARK"); }));
     ASSERT_TRUE(session.WaitQuiet());
     EXPECT_TRUE(SameModes(session.Modes(), shellModes));
     const std::string shown = session.Bytes().substr(atBg);
@@ -187,6 +191,58 @@ TEST(JobControl, RunContinuedInTheBackgroundLeavesTheTerminalAlone) {
     int status = session.WaitExit();
     EXPECT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(FileBytes(session.Directory() / "POINTS.CTL"), "Joe,OUT\\00020003.HLO\r\n");
+}
+
+// Answers piped in while the screen is on the terminal: the terminal keeps its signal keys, for
+// the program and for the producer of its answers. Ctrl-Z suspends the pipeline and fg brings it
+// back; Ctrl-C breaks the program off (*Break*, 130, no record) and ends the producer too;
+// Ctrl-\ quits both. The terminal's modes are the shell's after each.
+TEST(ScriptedAtATerminal, SignalKeysReachThePipeline) {
+    struct Case {
+        const char* name;
+        const char* key;
+        const char* statuses;
+        const char* nameRow;
+    };
+    const Case kCases[] = {
+        {"Ctrl-C", "\x03", "STATUS=130",
+         "Enter the users name AS it appears on the BBS? Jo*Break*"},
+        {"Ctrl-\\", "\x1c", "STATUS=131", kNameQuestion},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        PtySession session(ShellOptions());
+        ASSERT_TRUE(session.WaitForRow(1, "$")) << session.RowText(1);
+        ASSERT_TRUE(session.WaitQuiet());
+        termios shellModes = session.Modes();
+        // The program's status is told by a shell that outlives the signal keys; the producer
+        // sleeps until they end it, and with it the pipeline.
+        session.Type("{ printf Jo; exec sleep 600; } | sh -c 'trap : INT QUIT; " +
+                     std::string(TVRNK_BINARY) + "; echo STATUS=$?'\r");
+        ASSERT_TRUE(session.WaitForRow(kNameRow, kNameQuestion)) << session.RowText(kNameRow);
+        ASSERT_TRUE(session.WaitQuiet());
+        Screen before = Screen::Of(session);
+
+        session.Send("\x1a");
+        ASSERT_TRUE(session.WaitFor([&] { return RowsHold(session, "Stopped"); }));
+        ASSERT_TRUE(session.WaitQuiet());
+        EXPECT_TRUE(SameModes(session.Modes(), shellModes));
+        session.Type("fg\r");
+        ASSERT_TRUE(session.WaitFor([&] { return Screen::Of(session) == before; }))
+            << session.RowText(kNameRow);
+        ASSERT_TRUE(session.WaitQuiet());
+
+        session.Send(c.key);
+        ASSERT_TRUE(session.WaitFor([&] { return RowsHold(session, c.statuses); }))
+            << session.RowText(kNameRow + 1);
+        ASSERT_TRUE(session.WaitFor([&] { return RowIs(session, "$"); }));
+        EXPECT_TRUE(session.RowText(kNameRow).starts_with(c.nameRow)) << session.RowText(kNameRow);
+        ASSERT_TRUE(session.WaitQuiet());
+        EXPECT_TRUE(SameModes(session.Modes(), shellModes));
+        EXPECT_FALSE(fs::exists(session.Directory() / "POINTS.CTL"));
+        session.Type("exit\r");
+        EXPECT_TRUE(WIFEXITED(session.WaitExit()));
+    }
 }
 
 // Started as the leader of its own session, as tmux or a board's menu starts it, the run has no

@@ -120,6 +120,10 @@ void FakeKeyboard::Type(const std::string& text) {
 }
 
 int FakeStreams::ReadInputByte() {
+    if (breakAfter && inputRead == *breakAfter) {
+        breakAfter.reset();
+        return kInputBreak;
+    }
     if (inputRead >= input.size()) {
         return -1;
     }

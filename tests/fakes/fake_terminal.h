@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,8 @@ public:
     bool outputIsConsole = true;
     std::string input;
     std::size_t inputRead = 0;
+    // When set: the break key comes once this many bytes of the input have been read.
+    std::optional<std::size_t> breakAfter;
     std::string output;
     std::string errors;  // what went to standard error
 };

@@ -93,4 +93,31 @@ TEST(RegistrationDialogue, RejectionColours) {
     EXPECT_EQ(terminal.screen.CellAt(row + 3, 1).attribute, 0x0A);
 }
 
+// In scripted use the break key (the terminal's Ctrl-C) breaks the run off wherever the input is
+// waited for, in an answer and at the confirmation alike: "*Break*" on the screen after what was
+// read, status 130, no record, and no wait for a key.
+TEST(RegistrationDialogue, BreakWhileTheInputIsWaitedForEndsTheRunWithoutARecord) {
+    struct Case {
+        const char* name;
+        std::size_t breakAfter;
+        int row;
+        const char* shown;
+    };
+    const std::string answers = "Jo\r1:2/3\rout\ry";
+    const Case kCases[] = {
+        {"in the name", 2, 4, "Enter the users name AS it appears on the BBS? Jo*Break*"},
+        {"at the confirmation", answers.size() - 1, 16, "*Break*"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        FakeTerminal terminal;
+        terminal.RedirectInput(answers);
+        terminal.streams.breakAfter = c.breakAfter;
+        int status = terminal.Run([](Console& console) { RegistrationDialogue(console); });
+        EXPECT_EQ(status, 130);
+        EXPECT_EQ(RowText(terminal.screen, c.row), c.shown);
+        EXPECT_FALSE(terminal.files.Contents("/bbs/POINTS.CTL").has_value());
+    }
+}
+
 }  // namespace

@@ -23,6 +23,8 @@ TEST(RawModesFrom, TurnsOffLineEditingSignalsFlowControlAndCrLfTranslationOnly) 
     EXPECT_EQ(raw.c_cc[VMIN], 1);
     EXPECT_EQ(raw.c_cc[VTIME], 0);
     EXPECT_EQ(raw.c_cc[VINTR], 3);
+    // In scripted use only the signal keys stay.
+    EXPECT_EQ(RawModesFrom(cooked, true).c_lflag, tcflag_t{ISIG | ECHOE | ECHOK | ECHOCTL});
 }
 
 }  // namespace
