@@ -83,18 +83,37 @@ struct StopCase {
     const char* name;
     Stop stop;
     bool atConfirmation;  // else while the name is typed
+    bool thenBg = false;  // continued in the background before fg
 };
+
+// bg: the run goes on in the background and leaves the terminal to the shell, its modes and
+// nothing drawn. The shell's own echo of a marker comes after it has continued the job: the job's
+// answer to the continue, had it drawn anything, would come before.
+void ContinueInTheBackground(PtySession& session, const termios& shellModes) {
+    std::size_t atBg = session.Bytes().size();
+    session.Type("bg\r");
+    session.Type("echo MARK\r");
+    ASSERT_TRUE(session.WaitFor([&] { return RowIs(session, "MARK"); }));
+    ASSERT_TRUE(session.WaitQuiet());
+    EXPECT_TRUE(SameModes(session.Modes(), shellModes));
+    const std::string shown = session.Bytes().substr(atBg);
+    EXPECT_EQ(shown.find(kNameQuestion), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("\x1b[?7l"), std::string::npos) << shown;  // the run's autowrap off
+    EXPECT_EQ(shown.find("\x1b[2J"), std::string::npos) << shown;
+}
 
 // The program stopped while the name is typed or at the confirmation: at the stop the terminal
 // is the shell's again (its modes, the cursor shown in its own shape, colours and autowrap back),
-// except after SIGSTOP, which no program can answer; after fg the screen is the one before the
-// stop, the answer typed so far is kept, and the record comes out right.
+// except after SIGSTOP, which no program can answer; continued in the background it leaves the
+// terminal alone; after fg the screen is the one before the stop, the answer typed so far is
+// kept, and the record comes out right.
 TEST(JobControl, StoppedRunComesBackAsItWasAfterFg) {
     const StopCase kCases[] = {
         {"Ctrl-Z", Stop::CtrlZ, false},
         {"SIGTSTP from outside", Stop::TstpSignal, false},
         {"SIGSTOP", Stop::StopSignal, false},
         {"Ctrl-Z at the confirmation", Stop::CtrlZ, true},
+        {"Ctrl-Z, then bg", Stop::CtrlZ, false, true},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +156,9 @@ TEST(JobControl, StoppedRunComesBackAsItWasAfterFg) {
             EXPECT_EQ(session.Foreground(session.CursorRow(), 1), -1);
             EXPECT_TRUE(session.ProbeAutowrap());
         }
+        if (c.thenBg) {
+            ContinueInTheBackground(session, shellModes);
+        }
 
         session.Type("fg\r");
         EXPECT_TRUE(session.WaitFor([&] { return Screen::Of(session) == before; }))
@@ -149,48 +171,6 @@ TEST(JobControl, StoppedRunComesBackAsItWasAfterFg) {
         EXPECT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(FileBytes(session.Directory() / "POINTS.CTL"), "Joe,OUT\\00020003.HLO\r\n");
     }
-}
-
-// Ctrl-Z, then bg: the run goes on in the background and leaves the terminal to the shell (its
-// modes, nothing drawn) until fg, which brings the screen back whole.
-TEST(JobControl, RunContinuedInTheBackgroundLeavesTheTerminalAlone) {
-    PtySession session(ShellOptions());
-    ASSERT_TRUE(session.WaitForRow(1, "$")) << session.RowText(1);
-    ASSERT_TRUE(session.WaitQuiet());
-    termios shellModes = session.Modes();
-    session.Type(std::string(TVRNK_BINARY) + "\r");
-    ASSERT_TRUE(session.WaitForRow(kNameRow, kNameQuestion)) << session.RowText(kNameRow);
-    session.Type("Jo");
-    ASSERT_TRUE(session.WaitForRow(kNameRow, std::string(kNameQuestion) + " Jo"));
-    ASSERT_TRUE(session.WaitQuiet());
-    Screen before = Screen::Of(session);
-    session.Send("\x1a");
-    ASSERT_TRUE(session.WaitFor([&] { return RowsHold(session, "Stopped"); }));
-    ASSERT_TRUE(session.WaitQuiet());
-
-    std::size_t atBg = session.Bytes().size();
-    session.Type("bg\r");
-    // The shell's own echo of a marker comes after it has continued the job: the job's answer to
-    // the continue, had it drawn anything, would come before.
-    session.Type("echo MARK\r");
-    ASSERT_TRUE(session.WaitFor([&] { return RowIs(session, "MARK"); }));
-    ASSERT_TRUE(session.WaitQuiet());
-    EXPECT_TRUE(SameModes(session.Modes(), shellModes));
-    const std::string shown = session.Bytes().substr(atBg);
-    EXPECT_EQ(shown.find(kNameQuestion), std::string::npos) << shown;
-    EXPECT_EQ(shown.find("\x1b[?7l"), std::string::npos) << shown;  // the run's autowrap off
-    EXPECT_EQ(shown.find("\x1b[2J"), std::string::npos) << shown;
-
-    session.Type("fg\r");
-    EXPECT_TRUE(session.WaitFor([&] { return Screen::Of(session) == before; }))
-        << session.RowText(kNameRow) << "\n"
-        << session.RowText(1);
-    session.Type("e\r1:2/3\rout\ry");
-    ASSERT_TRUE(session.WaitFor([&] { return RowsHold(session, "...Done"); }));
-    session.Type("exit\r");
-    int status = session.WaitExit();
-    EXPECT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(FileBytes(session.Directory() / "POINTS.CTL"), "Joe,OUT\\00020003.HLO\r\n");
 }
 
 // Answers piped in while the screen is on the terminal: the terminal keeps its signal keys, for
