@@ -209,10 +209,13 @@ void OnScreenChange(int signalNumber) {
 
 void OnStop(int);
 
+// A continue that comes once the stop is taken waits for the stop's handler, which then sees it
+// pending; its own handler would otherwise run first, on top of the stop's.
 void SetStopHandler(void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
+    sigaddset(&action.sa_mask, SIGCONT);
     action.sa_flags = SA_RESTART;
     sigaction(SIGTSTP, &action, nullptr);
 }
@@ -226,14 +229,21 @@ void OnStop(int) {
     int savedErrno = errno;
     WriteRestoreBytes(false);
     RestoreModes(false);
-    SetStopHandler(SIG_DFL);
-    sigset_t stop;
-    sigset_t before;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    raise(SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stop, &before);  // stopped here until continued
-    sigprocmask(SIG_SETMASK, &before, nullptr);
+    // Continued already, before it could stop: a shell that waits only for the job's own
+    // processes saw the rest of the job stop, and fg came first. The continue waits, pending, and
+    // a stop raised now would wipe it out; a continue that comes once the stop is raised drops it.
+    sigset_t pending;
+    sigpending(&pending);
+    if (sigismember(&pending, SIGCONT) != 1) {
+        SetStopHandler(SIG_DFL);
+        raise(SIGTSTP);
+        sigset_t stop;
+        sigset_t before;
+        sigemptyset(&stop);
+        sigaddset(&stop, SIGTSTP);
+        sigprocmask(SIG_UNBLOCK, &stop, &before);  // stopped here until continued
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+    }
     SetStopHandler(OnStop);
     if (LeftToTheShell()) {
         state.inBackground = 1;

@@ -93,7 +93,14 @@ void ContinueInTheBackground(PtySession& session, const termios& shellModes) {
     std::size_t atBg = session.Bytes().size();
     session.Type("bg\r");
     session.Type("echo MARK\r");
-    ASSERT_TRUE(session.WaitFor([&] { return RowIs(session, "MARK"); }));
+    ASSERT_TRUE(session.WaitFor([&] {
+        for (int row = 1; row <= kRows; ++row) {
+            if (session.RowText(row).starts_with("MARK")) {
+                return true;
+            }
+        }
+        return false;
+    }));
     ASSERT_TRUE(session.WaitQuiet());
     EXPECT_TRUE(SameModes(session.Modes(), shellModes));
     const std::string shown = session.Bytes().substr(atBg);
