@@ -34,6 +34,7 @@ public:
     bool OutputIsConsole() const override { return false; }
     int ReadInputByte() override { return -1; }
     void WriteOutput(std::string_view) override {}
+    void WriteErrorLine(std::string_view) override {}
 };
 
 class NoProcess : public Process {

@@ -34,10 +34,12 @@ class FileChannel {
 public:
     static constexpr std::size_t kBufferSize = 512;
 
-    FileChannel(std::uint8_t number, InterruptionsDeferred deferred, FileHandle handle,
-                FileHandle lockHandle, PriorContent prior);
+    FileChannel(std::uint8_t number, std::string name, InterruptionsDeferred deferred,
+                FileHandle handle, FileHandle lockHandle, PriorContent prior);
 
     std::uint8_t Number() const { return number_; }
+    // The file's name as it was opened.
+    const std::string& Name() const { return name_; }
     // Bytes of 20h and above written since the last carriage return, modulo 256.
     std::uint8_t Column() const { return column_; }
 
@@ -46,20 +48,21 @@ public:
 
     // Reserves the room for the output (DiskFull, the file untouched, when there is none), cuts
     // off an old tail behind an end-of-file mark that the output will not cover, writes the output
-    // in one call, syncs and closes; the cause of the first failure, else None. The channel is
+    // in one call, syncs and closes; the refusal of the first failure, if any. The channel is
     // unusable afterwards.
-    FileError Close(FileSystem& files);
+    FileResult Close(FileSystem& files);
 
     // Puts the file back to its prior bytes as far as the file system lets it, and closes every
     // handle still open; failures are ignored, there being nothing more to do about them.
     void GiveUp(FileSystem& files);
 
 private:
-    FileError WriteOutput(FileSystem& files);
+    FileResult WriteOutput(FileSystem& files);
     bool PutBack(FileSystem& files);
 
     InterruptionsDeferred deferred_;  // released last, once the handles are closed
     std::uint8_t number_;
+    std::string name_;
     FileHandle handle_;
     FileHandle lockHandle_;
     PriorContent prior_;

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "platform/posix/posix_file_error.h"
 
@@ -24,7 +25,7 @@ FileResult Retried(Call call) {
             return FileResult{static_cast<std::int64_t>(value), FileError::None};
         }
         if (errno != EINTR) {
-            return FileResult{0, FileErrorFromErrno(errno)};
+            return RefusalFromErrno(errno);
         }
     }
 }
@@ -45,7 +46,7 @@ FileResult PosixFileSystem::FullPath(const std::string& name, std::string& path)
     char directory[PATH_MAX];
     if (getcwd(directory, sizeof directory) == nullptr && errno != ENAMETOOLONG &&
         errno != ERANGE) {
-        return FileResult{0, FileErrorFromErrno(errno)};
+        return RefusalFromErrno(errno);
     }
     path = name;
     return {};
@@ -91,7 +92,7 @@ FileResult PosixFileSystem::Reserve(int handle, std::int64_t position, std::int6
     rlimit limit{};
     if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         static_cast<rlim_t>(position + length) > limit.rlim_cur) {
-        return FileResult{0, FileError::DiskFull};
+        return RefusalFromErrno(EFBIG);
     }
     return Retried([&] {
         return fallocate(handle, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(position),
@@ -121,5 +122,9 @@ FileResult PosixFileSystem::Close(int handle) {
     if (close(handle) == 0 || errno == EINTR) {
         return {};
     }
-    return FileResult{0, FileErrorFromErrno(errno)};
+    return RefusalFromErrno(errno);
+}
+
+std::string PosixFileSystem::SystemMessage(int systemError) const {
+    return std::strerror(systemError);
 }

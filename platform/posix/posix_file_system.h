@@ -25,4 +25,6 @@ public:
     FileResult Lock(int handle) override;
     FileResult Duplicate(int handle) override;
     FileResult Close(int handle) override;
+    // strerror(3)'s text, in the locale's language.
+    std::string SystemMessage(int systemError) const override;
 };

@@ -73,3 +73,10 @@ void PosixStdStreams::FlushOutput() {
     WriteAll(1, output_);
     output_.clear();
 }
+
+// One write, so that the line is not torn by what another program writes to the same stream.
+void PosixStdStreams::WriteErrorLine(std::string_view line) {
+    std::string whole(line);
+    whole += '\n';
+    WriteAll(2, whole);
+}

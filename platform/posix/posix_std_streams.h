@@ -18,6 +18,7 @@ public:
     int ReadInputByte() override;
     void WriteOutput(std::string_view bytes) override { output_ += bytes; }
     void FlushOutput() override;
+    void WriteErrorLine(std::string_view line) override;
 
 private:
     bool inputIsConsole_ = false;

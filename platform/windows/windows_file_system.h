@@ -30,4 +30,6 @@ public:
     FileResult Lock(int handle) override;
     FileResult Duplicate(int handle) override;
     FileResult Close(int handle) override;
+    // FormatMessageW's text, in the user's language.
+    std::string SystemMessage(int systemError) const override;
 };

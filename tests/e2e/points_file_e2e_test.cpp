@@ -78,6 +78,7 @@ TEST_F(PointsFileProcess, ConfirmedPassAppendsExactlyOneLine) {
         EXPECT_EQ(run.exitStatus, 0);
         EXPECT_NE(run.output.find("\r\nAdding to POINTS.CTL...Done\r\n\r\n"), std::string::npos);
         EXPECT_EQ(ReadFile(points()), "Joe,D:\\MAILER\\OUT\\00EA0038.HLO\r\n");
+        EXPECT_EQ(run.errors, "");
     }
 }
 
@@ -97,6 +98,7 @@ TEST_F(PointsFileProcess, FaultsAreReportedAndLeaveTheFileAsItWas) {
         RunOptions options;
         int status;
         const char* message;
+        const char* errors;  // standard error: the file and the system's words
     };
     const std::string oldLines = [] {
         std::string lines;
@@ -110,7 +112,8 @@ TEST_F(PointsFileProcess, FaultsAreReportedAndLeaveTheFileAsItWas) {
          [](const fs::path& p) { fs::create_directory(p); },
          {},
          75,
-         "Path/File access error"},
+         "Path/File access error",
+         "tvrnk: POINTS.CTL: Is a directory\n"},
         {"read-only",
          [&](const fs::path& p) {
              WriteFile(p, oldLines);
@@ -119,22 +122,26 @@ TEST_F(PointsFileProcess, FaultsAreReportedAndLeaveTheFileAsItWas) {
          },
          {.unprivileged = true},
          75,
-         "Path/File access error"},
+         "Path/File access error",
+         "tvrnk: POINTS.CTL: Permission denied\n"},
         {"a link to a full device",
          [](const fs::path& p) { fs::create_symlink("/dev/full", p); },
          {},
          61,
-         "Disk full"},
+         "Disk full",
+         "tvrnk: POINTS.CTL: No space left on device\n"},
         {"size limit cuts the write short",
          [&](const fs::path& p) { WriteFile(p, oldLines); },
          {.fileSize = oldLines.size() + 5},
          61,
-         "Disk full"},
+         "Disk full",
+         "tvrnk: POINTS.CTL: File too large\n"},
         {"size limit reached already",
          [&](const fs::path& p) { WriteFile(p, oldLines); },
          {.fileSize = oldLines.size()},
          61,
-         "Disk full"},
+         "Disk full",
+         "tvrnk: POINTS.CTL: File too large\n"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -146,7 +153,32 @@ TEST_F(PointsFileProcess, FaultsAreReportedAndLeaveTheFileAsItWas) {
         std::regex report(std::string("Adding to POINTS\\.CTL\\.\\.\\.\r\n") + c.message +
                           " in module POINTS   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n$");
         EXPECT_TRUE(std::regex_search(run.output, report)) << run.output;
+        EXPECT_EQ(run.errors, c.errors);
         EXPECT_EQ(Snapshot(points()), before);
+    }
+}
+
+// Answers that end inside one: standard output's report as always, and standard error says what
+// ended, with the hint where the answers had line feeds but no carriage return.
+TEST_F(PointsFileProcess, InputsEndIsExplainedOnStandardError) {
+    struct Case {
+        const char* name;
+        const char* answers;
+        const char* errors;
+    };
+    constexpr Case kCases[] = {
+        {"LF line ends", "Joe\n1:234/56\nd:\\mailer\\out\ny\n",
+         "tvrnk: standard input ended inside an answer (each answer ends with a carriage "
+         "return)\n"},
+        {"cut short", "Joe\r\n1:234/56", "tvrnk: standard input ended inside an answer\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run = Run(c.answers);
+        EXPECT_EQ(run.exitStatus, 62);
+        EXPECT_NE(run.output.find("Input past end of file in module POINTS"), std::string::npos);
+        EXPECT_EQ(run.errors, c.errors);
+        EXPECT_FALSE(fs::exists(points()));
     }
 }
 

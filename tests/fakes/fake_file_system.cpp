@@ -29,12 +29,20 @@ bool FakeFileSystem::ParentExists(const std::string& path) const {
     return slash != std::string::npos && directories.count(path.substr(0, slash)) != 0;
 }
 
+FileResult FakeFileSystem::Refused(FileError error) {
+    return FileResult{0, error, kSystemErrorBase + static_cast<int>(error)};
+}
+
+std::string FakeFileSystem::SystemMessage(int systemError) const {
+    return "system error " + std::to_string(systemError);
+}
+
 FileResult FakeFileSystem::FullPath(const std::string& name, std::string& path) {
     if (deferrals != nullptr && *deferrals == 0) {
         ++undeferredCalls;
     }
     if (currentDirectoryError != FileError::None) {
-        return FileResult{0, currentDirectoryError};
+        return Refused(currentDirectoryError);
     }
     path = currentDirectory + "/" + name;
     return {};
@@ -42,17 +50,17 @@ FileResult FakeFileSystem::FullPath(const std::string& name, std::string& path) 
 
 FileResult FakeFileSystem::Open(const std::string& path, OpenMode mode) {
     if (FileError error = Injected(Call::Open); error != FileError::None) {
-        return FileResult{0, error};
+        return Refused(error);
     }
     if (directories.count(path) != 0) {
-        return FileResult{0, FileError::AccessDenied};
+        return Refused(FileError::AccessDenied);
     }
     auto it = files_.find(path);
     if (it == files_.end() || !ParentExists(path)) {
-        return FileResult{0, FileError::NotFound};
+        return Refused(FileError::NotFound);
     }
     if (readOnly.count(path) != 0 || (mode == OpenMode::ReadWrite && writeOnly.count(path))) {
-        return FileResult{0, FileError::AccessDenied};
+        return Refused(FileError::AccessDenied);
     }
     int handle = nextHandle_++;
     handles_[handle] = std::make_shared<OpenFile>(OpenFile{it->second, path, 0});
@@ -61,10 +69,10 @@ FileResult FakeFileSystem::Open(const std::string& path, OpenMode mode) {
 
 FileResult FakeFileSystem::Create(const std::string& path) {
     if (FileError error = Injected(Call::Create); error != FileError::None) {
-        return FileResult{0, error};
+        return Refused(error);
     }
     if (!ParentExists(path)) {
-        return FileResult{0, FileError::NotFound};
+        return Refused(FileError::NotFound);
     }
     files_.emplace(path, std::make_shared<File>());
     return {};
@@ -73,10 +81,10 @@ FileResult FakeFileSystem::Create(const std::string& path) {
 FileResult FakeFileSystem::Seek(int handle, std::int64_t position) {
     OpenFile* open = Find(handle);
     if (open == nullptr) {
-        return FileResult{0, FileError::Other};
+        return Refused(FileError::Other);
     }
     if (FileError error = Injected(Call::Seek); error != FileError::None) {
-        return FileResult{0, error};
+        return Refused(error);
     }
     open->position = position;
     return FileResult{position};
@@ -90,10 +98,10 @@ FileResult FakeFileSystem::SeekToEnd(int handle) {
 FileResult FakeFileSystem::Read(int handle, char* data, std::size_t size) {
     OpenFile* open = Find(handle);
     if (open == nullptr || writeOnly.count(open->path) != 0) {
-        return FileResult{0, FileError::Other};
+        return Refused(FileError::Other);
     }
     if (FileError error = Injected(Call::Read); error != FileError::None) {
-        return FileResult{0, error};
+        return Refused(error);
     }
     const std::string& bytes = open->file->bytes;
     auto start = std::min(static_cast<std::size_t>(open->position), bytes.size());
@@ -105,10 +113,10 @@ FileResult FakeFileSystem::Read(int handle, char* data, std::size_t size) {
 FileResult FakeFileSystem::Write(int handle, std::string_view bytes) {
     OpenFile* open = Find(handle);
     if (open == nullptr) {
-        return FileResult{0, FileError::Other};
+        return Refused(FileError::Other);
     }
     if (FileError error = Injected(Call::Write); error != FileError::None) {
-        return FileResult{0, error};
+        return Refused(error);
     }
     std::string& content = open->file->bytes;
     auto position = static_cast<std::size_t>(open->position);
@@ -118,7 +126,7 @@ FileResult FakeFileSystem::Write(int handle, std::string_view bytes) {
         auto limit = content.size() + static_cast<std::size_t>(*spaceLeft);
         count = position >= limit ? 0 : std::min(count, limit - position);
         if (count == 0 && !bytes.empty()) {
-            return FileResult{0, FileError::DiskFull};
+            return Refused(FileError::DiskFull);
         }
     }
     if (content.size() < position + count) {
@@ -136,14 +144,14 @@ FileResult FakeFileSystem::Write(int handle, std::string_view bytes) {
 FileResult FakeFileSystem::Reserve(int handle, std::int64_t position, std::int64_t length) {
     OpenFile* open = Find(handle);
     if (open == nullptr) {
-        return FileResult{0, FileError::Other};
+        return Refused(FileError::Other);
     }
     if (FileError error = Injected(Call::Reserve); error != FileError::None) {
-        return FileResult{0, error};
+        return Refused(error);
     }
     auto size = static_cast<std::int64_t>(open->file->bytes.size());
     if (spaceLeft && position + length - size > *spaceLeft) {
-        return FileResult{0, FileError::DiskFull};
+        return Refused(FileError::DiskFull);
     }
     return {};
 }
@@ -151,10 +159,10 @@ FileResult FakeFileSystem::Reserve(int handle, std::int64_t position, std::int64
 FileResult FakeFileSystem::Truncate(int handle, std::int64_t size) {
     OpenFile* open = Find(handle);
     if (open == nullptr) {
-        return FileResult{0, FileError::Other};
+        return Refused(FileError::Other);
     }
     if (FileError error = Injected(Call::Truncate); error != FileError::None) {
-        return FileResult{0, error};
+        return Refused(error);
     }
     std::string& content = open->file->bytes;
     if (spaceLeft) {
@@ -166,10 +174,10 @@ FileResult FakeFileSystem::Truncate(int handle, std::int64_t size) {
 
 FileResult FakeFileSystem::Sync(int handle) {
     if (Find(handle) == nullptr) {
-        return FileResult{0, FileError::Other};
+        return Refused(FileError::Other);
     }
     if (FileError error = Injected(Call::Sync); error != FileError::None) {
-        return FileResult{0, error};
+        return Refused(error);
     }
     ++syncs;
     return {};
@@ -178,13 +186,13 @@ FileResult FakeFileSystem::Sync(int handle) {
 FileResult FakeFileSystem::Lock(int handle) {
     OpenFile* open = Find(handle);
     if (open == nullptr) {
-        return FileResult{0, FileError::Other};
+        return Refused(FileError::Other);
     }
     if (FileError error = Injected(Call::Lock); error != FileError::None) {
-        return FileResult{0, error};
+        return Refused(error);
     }
     if (lockedElsewhere.count(open->path) != 0) {
-        return FileResult{0, FileError::LockViolation};
+        return Refused(FileError::LockViolation);
     }
     return {};
 }
@@ -192,10 +200,10 @@ FileResult FakeFileSystem::Lock(int handle) {
 FileResult FakeFileSystem::Duplicate(int handle) {
     auto it = handles_.find(handle);
     if (it == handles_.end()) {
-        return FileResult{0, FileError::Other};
+        return Refused(FileError::Other);
     }
     if (FileError error = Injected(Call::Duplicate); error != FileError::None) {
-        return FileResult{0, error};
+        return Refused(error);
     }
     int copy = nextHandle_++;
     handles_[copy] = it->second;
@@ -204,10 +212,10 @@ FileResult FakeFileSystem::Duplicate(int handle) {
 
 FileResult FakeFileSystem::Close(int handle) {
     if (handles_.erase(handle) == 0) {
-        return FileResult{0, FileError::Other};
+        return Refused(FileError::Other);
     }
     if (FileError error = Injected(Call::Close); error != FileError::None) {
-        return FileResult{0, error};
+        return Refused(error);
     }
     return {};
 }

@@ -53,6 +53,10 @@ public:
     FileResult Lock(int handle) override;
     FileResult Duplicate(int handle) override;
     FileResult Close(int handle) override;
+    // "system error N" for the code of any refusal, which is kSystemErrorBase plus its cause.
+    std::string SystemMessage(int systemError) const override;
+
+    static constexpr int kSystemErrorBase = 1000;
 
     // Puts an ordinary file at path; its directory is made too.
     void AddFile(const std::string& path, const std::string& bytes);
@@ -85,6 +89,8 @@ private:
         std::int64_t position = 0;
     };
 
+    // The refusal for error, with the system's code that stands for it.
+    static FileResult Refused(FileError error);
     // The error of the fault ordered for this call, or None.
     FileError Injected(Call call);
     OpenFile* Find(int handle);

@@ -59,12 +59,17 @@ public:
     bool OutputIsConsole() const override { return outputIsConsole; }
     int ReadInputByte() override;
     void WriteOutput(std::string_view bytes) override { output.append(bytes); }
+    void WriteErrorLine(std::string_view line) override {
+        errors.append(line);
+        errors += '\n';
+    }
 
     bool inputIsConsole = true;
     bool outputIsConsole = true;
     std::string input;
     std::size_t inputRead = 0;
     std::string output;
+    std::string errors;  // the lines written to standard error, each ended by LF
 };
 
 class FakeProcess : public Process {

@@ -7,7 +7,10 @@
 #include <termios.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <optional>
+#include <regex>
+#include <string>
 
 #include "support/program_run.h"
 #include "support/test_files.h"
@@ -22,6 +25,7 @@ struct Dialogue {
     bool pointsIsDirectory;                  // POINTS.CTL cannot be written: a directory
     std::optional<std::string> pointsAfter;  // what POINTS.CTL holds afterwards
     int status;
+    const char* errors = "";  // standard error, lines ended by LF; a directory's in the system's words
 };
 
 const Dialogue kDialogues[] = {
@@ -32,12 +36,17 @@ const Dialogue kDialogues[] = {
      "Ann Lee,D:\\MAIL\\OUT\\139C0412.HLO\r\n", 0},
     {"n, then y", "Joe\r1:2/3\rC:\\OUT\rnBob\r1:2/4\rC:\\OUT\ry", false,
      "Bob,C:\\OUT\\00020004.HLO\r\n", 0},
-    {"input ending in the middle", "Joe\r\n1:2/3", false, std::nullopt, 62},
+    {"input ending in the middle", "Joe\r\n1:2/3", false, std::nullopt, 62,
+     "tvrnk: standard input ended inside an answer\n"},
+    {"LF line ends", "Joe\n1:2/3\nC:\\OUT\ny\n", false, std::nullopt, 62,
+     "tvrnk: standard input ended inside an answer (each answer ends with a carriage return)\n"},
     {"CR LF lines, y", "Joe\r\n1:2/3\r\nC:\\OUT\r\ny\r\n", false, "Joe,C:\\OUT\\00020003.HLO\r\n",
      0},
     {"CR LF lines, n", "Joe\r\n1:2/3\r\nC:\\OUT\r\nn\r\n", false, std::nullopt, 0},
-    {"an end-of-file mark in an answer", "Joe\r1:2/3\x1A\rC:\\OUT\ry", false, std::nullopt, 62},
-    {"POINTS.CTL a directory", "Joe\r\n1:2/3\r\nC:\\OUT\ry", true, std::nullopt, 75},
+    {"an end-of-file mark in an answer", "Joe\r1:2/3\x1A\rC:\\OUT\ry", false, std::nullopt, 62,
+     "tvrnk: standard input ended inside an answer\n"},
+    {"POINTS.CTL a directory", "Joe\r\n1:2/3\r\nC:\\OUT\ry", true, std::nullopt, 75,
+     "tvrnk: POINTS.CTL: Is a directory\n"},
 };
 
 ProgramRun RunIn(const std::vector<std::string>& argv, const fs::path& directory,
@@ -48,6 +57,25 @@ ProgramRun RunIn(const std::vector<std::string>& argv, const fs::path& directory
     return RunProgram(argv, directory, dialogue.input);
 }
 
+// What a failed run of the foreign program leaves to go by: its end, its standard error and its time.
+std::string Described(const ProgramRun& run) {
+    std::string end = run.signal != 0 ? "signal " + std::to_string(run.signal)
+                                      : "exit status " + std::to_string(run.exitStatus);
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f s", run.seconds);
+    return end + " after " + seconds + "; standard error:\n" + run.errors;
+}
+
+// Standard error as a POSIX reader takes it: CR LF line ends are LF.
+std::string WithLfLineEnds(std::string text) {
+    std::erase(text, '\r');
+    return text;
+}
+
+// The system's words differ from system to system; the form of the line does not: the file, a
+// colon and a message without a final period.
+const std::regex kFileErrorLine("tvrnk: POINTS\\.CTL: [^\n]*[^.\n]\n");
+
 }  // namespace
 
 void ExpectSameRedirectedDialogues(const std::vector<std::string>& foreign) {
@@ -57,10 +85,16 @@ void ExpectSameRedirectedDialogues(const std::vector<std::string>& foreign) {
         ScratchDirectory there("foreign");
         ProgramRun native = RunIn({TVRNK_BINARY}, here.Path(), dialogue);
         ProgramRun run = RunIn(foreign, there.Path(), dialogue);
-        EXPECT_EQ(native.exitStatus, dialogue.status);
-        EXPECT_EQ(run.exitStatus, dialogue.status);
-        EXPECT_EQ(run.output, native.output);
+        EXPECT_EQ(native.exitStatus, dialogue.status) << Described(native);
+        EXPECT_EQ(run.exitStatus, dialogue.status) << Described(run);
+        EXPECT_EQ(run.output, native.output) << Described(run);
         EXPECT_FALSE(native.output.empty());
+        EXPECT_EQ(native.errors, dialogue.errors);
+        if (dialogue.pointsIsDirectory) {
+            EXPECT_TRUE(std::regex_match(WithLfLineEnds(run.errors), kFileErrorLine)) << run.errors;
+        } else {
+            EXPECT_EQ(WithLfLineEnds(run.errors), dialogue.errors) << Described(run);
+        }
         if (dialogue.pointsIsDirectory) {
             EXPECT_TRUE(fs::is_directory(there.Path() / "POINTS.CTL"));
         } else {
