@@ -25,7 +25,8 @@ struct Dialogue {
     bool pointsIsDirectory;                  // POINTS.CTL cannot be written: a directory
     std::optional<std::string> pointsAfter;  // what POINTS.CTL holds afterwards
     int status;
-    const char* errors = "";  // standard error, lines ended by LF; a directory's in the system's words
+    const char* errors = "";  // standard error, lines ended by LF; a file's in the system's words
+    bool pointsIsFull = false;  // POINTS.CTL a link to a device that is always full
 };
 
 const Dialogue kDialogues[] = {
@@ -47,12 +48,17 @@ const Dialogue kDialogues[] = {
      "tvrnk: standard input ended inside an answer\n"},
     {"POINTS.CTL a directory", "Joe\r\n1:2/3\r\nC:\\OUT\ry", true, std::nullopt, 75,
      "tvrnk: POINTS.CTL: Is a directory\n"},
+    {"a full disk", "Joe\r\n1:2/3\r\nC:\\OUT\ry", false, std::nullopt, 61,
+     "tvrnk: POINTS.CTL: No space left on device\n", true},
 };
 
 ProgramRun RunIn(const std::vector<std::string>& argv, const fs::path& directory,
                  const Dialogue& dialogue) {
     if (dialogue.pointsIsDirectory) {
         fs::create_directory(directory / "POINTS.CTL");
+    }
+    if (dialogue.pointsIsFull) {
+        fs::create_symlink("/dev/full", directory / "POINTS.CTL");
     }
     return RunProgram(argv, directory, dialogue.input);
 }
@@ -90,14 +96,14 @@ void ExpectSameRedirectedDialogues(const std::vector<std::string>& foreign) {
         EXPECT_EQ(run.output, native.output) << Described(run);
         EXPECT_FALSE(native.output.empty());
         EXPECT_EQ(native.errors, dialogue.errors);
-        if (dialogue.pointsIsDirectory) {
+        if (dialogue.pointsIsDirectory || dialogue.pointsIsFull) {
             EXPECT_TRUE(std::regex_match(WithLfLineEnds(run.errors), kFileErrorLine)) << run.errors;
         } else {
             EXPECT_EQ(WithLfLineEnds(run.errors), dialogue.errors) << Described(run);
         }
         if (dialogue.pointsIsDirectory) {
             EXPECT_TRUE(fs::is_directory(there.Path() / "POINTS.CTL"));
-        } else {
+        } else if (!dialogue.pointsIsFull) {
             EXPECT_EQ(FileBytes(here.Path() / "POINTS.CTL"), dialogue.pointsAfter);
             EXPECT_EQ(FileBytes(there.Path() / "POINTS.CTL"), dialogue.pointsAfter);
         }
