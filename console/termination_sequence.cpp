@@ -43,7 +43,8 @@ void ReportOnStandardError(Console& console, const Termination& end) {
     const auto& state = console.state;
     std::string words =
         end.systemError != 0 ? console.files.SystemMessage(end.systemError) : std::string();
-    std::string line = ErrorLine(end, words, state.inputHeldLineFeed && !state.inputHeldCarriageReturn);
+    std::string line =
+        ErrorLine(end, words, state.inputHeldLineFeed && !state.inputHeldCarriageReturn);
     if (!line.empty()) {
         console.streams.WriteErrorLine(line);
     }

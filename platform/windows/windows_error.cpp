@@ -79,8 +79,7 @@ std::string WindowsErrorMessage(std::uint32_t error) {
     DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                   nullptr, error, 0, message, std::size(message), nullptr);
     std::wstring_view text(message, length);
-    while (!text.empty() &&
-           (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) {
+    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) {
         text.remove_suffix(1);
     }
     if (!text.empty() && text.back() == L'.') {

@@ -132,7 +132,9 @@ void WriteAllTo(HANDLE output, std::string_view bytes) {
 
 }  // namespace
 
-void WriteStartReport(std::string_view bytes) { WriteAllTo(GetStdHandle(STD_OUTPUT_HANDLE), bytes); }
+void WriteStartReport(std::string_view bytes) {
+    WriteAllTo(GetStdHandle(STD_OUTPUT_HANDLE), bytes);
+}
 
 void WriteStartErrorLine(std::string_view line) {
     HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);

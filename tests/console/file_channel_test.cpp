@@ -283,8 +283,7 @@ TEST(OpenForAppend, FaultsLeaveTheFileAsItWas) {
                                               : std::string("tvrnk: POINTS\\.CTL: (system error "
                                                             "10[0-9][0-9]|") +
                                                     c.message + ")\n");
-        EXPECT_TRUE(std::regex_match(terminal->streams.errors, errors))
-            << terminal->streams.errors;
+        EXPECT_TRUE(std::regex_match(terminal->streams.errors, errors)) << terminal->streams.errors;
     }
 }
 
@@ -320,11 +319,10 @@ TEST(OpenForAppend, StandardErrorNamesTheRefusalOfTheFailingCall) {
         auto terminal = Redirected("Ann,C:\\A.HLO\r\n");
         c.fault(terminal->files);
         Append(*terminal, kLine);
-        std::string words =
-            c.cause == FileError::None
-                ? std::string(c.message)
-                : terminal->files.SystemMessage(FakeFileSystem::kSystemErrorBase +
-                                                static_cast<int>(c.cause));
+        std::string words = c.cause == FileError::None
+                                ? std::string(c.message)
+                                : terminal->files.SystemMessage(FakeFileSystem::kSystemErrorBase +
+                                                                static_cast<int>(c.cause));
         EXPECT_EQ(terminal->streams.errors, "tvrnk: POINTS.CTL: " + words + "\n");
     }
 }

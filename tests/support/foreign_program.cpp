@@ -6,8 +6,8 @@
 #include <sys/wait.h>
 #include <termios.h>
 
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <regex>
 #include <string>
@@ -25,7 +25,7 @@ struct Dialogue {
     bool pointsIsDirectory;                  // POINTS.CTL cannot be written: a directory
     std::optional<std::string> pointsAfter;  // what POINTS.CTL holds afterwards
     int status;
-    const char* errors = "";  // standard error, lines ended by LF; a file's in the system's words
+    const char* errors = "";    // standard error, lines ended by LF; a file's in the system's words
     bool pointsIsFull = false;  // POINTS.CTL a link to a device that is always full
 };
 
@@ -63,7 +63,8 @@ ProgramRun RunIn(const std::vector<std::string>& argv, const fs::path& directory
     return RunProgram(argv, directory, dialogue.input);
 }
 
-// What a failed run of the foreign program leaves to go by: its end, its standard error and its time.
+// What a failed run of the foreign program leaves to go by: its end, its standard error and its
+// time.
 std::string Described(const ProgramRun& run) {
     std::string end = run.signal != 0 ? "signal " + std::to_string(run.signal)
                                       : "exit status " + std::to_string(run.exitStatus);
