@@ -1,6 +1,10 @@
 // The program itself appending to POINTS.CTL in a directory of its own: whole passes, faults of
 // the real file system, and many runs at once.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -180,6 +184,37 @@ TEST_F(PointsFileProcess, InputsEndIsExplainedOnStandardError) {
         EXPECT_EQ(run.errors, c.errors);
         EXPECT_FALSE(fs::exists(points()));
     }
+}
+
+// Standard error's reader gone before the line: the line is lost, the run's status is not.
+TEST_F(PointsFileProcess, GoneReaderOfStandardErrorLeavesTheExitStatus) {
+    fs::create_directory(points());
+    int errors[2];
+    int input[2];
+    ASSERT_EQ(pipe(errors), 0);
+    ASSERT_EQ(pipe(input), 0);
+    close(errors[0]);
+    ASSERT_EQ(write(input[1], kAnswers, sizeof kAnswers - 1),
+              static_cast<ssize_t>(sizeof kAnswers - 1));
+    close(input[1]);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGPIPE, SIG_DFL);
+        int output = open("/dev/null", O_WRONLY);
+        if (chdir(directory.c_str()) != 0 || dup2(input[0], 0) < 0 || dup2(output, 1) < 0 ||
+            dup2(errors[1], 2) < 0) {
+            _exit(126);
+        }
+        execl(TVRNK_BINARY, TVRNK_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(input[0]);
+    close(errors[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 75);
 }
 
 TEST_F(PointsFileProcess, FiftyRunsAtOnceGiveFiftyWholeLines) {
