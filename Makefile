@@ -66,12 +66,18 @@ test-package: test-unit
 # package. Its tests run under wine: the unit tests; the dialogues beside the program built here
 # and on a pseudo-terminal; the package's contents.
 windows:
+	@scripts/install-tools windows
 	cmake -S . -B $(BUILD)-windows $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVRNK_WERROR=ON \
 	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake
 	cmake --build $(BUILD)-windows
 	cd $(BUILD)-windows && cpack -G ZIP >/dev/null && ls tvrnk-*-win64.zip
 
+# The tests under wine share one wine session, kept alive from the first to the last and ended
+# then (scripts/wine-session).
 test-windows: deps windows build-unit
+	scripts/wine-session $(BUILD)-windows/tvrnk.exe $(MAKE) --no-print-directory wine-tests-windows
+
+wine-tests-windows:
 	$(CTEST) --test-dir $(BUILD)-windows --timeout 300
 	TVRNK_WINDOWS_BINARY=$(CURDIR)/$(BUILD)-windows/tvrnk.exe $(BUILD)/tests/wine/wine_tests
 	scripts/check-package-windows $(BUILD)-windows
@@ -84,12 +90,16 @@ test-windows: deps windows build-unit
 CROSS_BUILD_TYPE := -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
 
 windows32:
+	@scripts/install-tools windows32
 	cmake -S . -B $(BUILD)-windows32 $(GENERATOR) $(CROSS_BUILD_TYPE) \
 	    -DTVRNK_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-i686.cmake
 	cmake --build $(BUILD)-windows32
 	cd $(BUILD)-windows32 && cpack -G ZIP >/dev/null && ls tvrnk-*-win32.zip
 
 test-windows32: deps windows32 build-unit
+	scripts/wine-session $(BUILD)-windows32/tvrnk.exe $(MAKE) --no-print-directory wine-tests-windows32
+
+wine-tests-windows32:
 	$(CTEST) --test-dir $(BUILD)-windows32 --timeout 300
 	TVRNK_WINDOWS_BINARY=$(CURDIR)/$(BUILD)-windows32/tvrnk.exe $(BUILD)/tests/wine/wine_tests
 	scripts/check-package-windows $(BUILD)-windows32
@@ -104,11 +114,19 @@ arm_qemu_arm64 := qemu-aarch64
 arm_qemu_armhf := qemu-arm
 arm_emulator = $(shell command -v $(arm_qemu_$*)) -L /usr/$(arm_triple_$*)
 
-.PHONY: windows32 test-windows32 arm test-arm $(ARM_ARCHS:%=arm-%) $(ARM_ARCHS:%=test-arm-%)
+.PHONY: windows32 test-windows32 wine-tests-windows wine-tests-windows32 arm arm-tools bench-tools test-arm $(ARM_ARCHS:%=arm-%) $(ARM_ARCHS:%=test-arm-%)
+
+# Each of `make windows`, `windows32`, `arm` and `bench` checks its own tools first: as root it
+# installs what is missing, otherwise it names the apt-get command and stops.
+arm-tools:
+	@scripts/install-tools arm
+
+bench-tools:
+	@scripts/install-tools bench
 
 arm: $(ARM_ARCHS:%=arm-%)
 
-$(ARM_ARCHS:%=arm-%): arm-%:
+$(ARM_ARCHS:%=arm-%): arm-%: arm-tools
 	cmake -S . -B $(BUILD)-$* $(GENERATOR) $(CROSS_BUILD_TYPE) -DTVRNK_WERROR=ON \
 	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(arm_triple_$*).cmake
 	cmake --build $(BUILD)-$*
@@ -124,7 +142,7 @@ $(ARM_ARCHS:%=test-arm-%): test-arm-%: deps arm-% build-unit
 
 # The Windows build's program is measured under wine beside the one built here, and the line
 # editor's fuzz target in the fuzz build.
-bench: deps windows build-fuzz
+bench: bench-tools windows build-fuzz
 	cmake -S . -B $(BUILD)-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DTVRNK_BENCH=ON -DTVRNK_TESTS=OFF
 	cmake --build $(BUILD)-bench
 	TVRNK_WINDOWS_BINARY=$(CURDIR)/$(BUILD)-windows/tvrnk.exe \

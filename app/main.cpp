@@ -31,6 +31,7 @@ int Run(SystemPlatform& platform) {
 // Too little memory to start: reported without a place, nothing to close or put back.
 int StartOutOfMemory() {
     WriteStartReport(kOutOfMemoryReport);
+    WriteStartErrorLine(kOutOfMemoryLine);
     return kOutOfMemoryStatus;
 }
 

@@ -27,7 +27,9 @@ add_custom_target(tvrnk_documents ALL DEPENDS ${tvrnk_manual_text} ${tvrnk_readm
 
 install(TARGETS tvrnk RUNTIME DESTINATION .)
 install(FILES ${tvrnk_readme_text} ${tvrnk_manual_text} DESTINATION .)
-install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+# The licence with DOS line ends too, made again whenever LICENSE changes.
+configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_BINARY_DIR}/LICENSE.txt DESTINATION .)
 
 set(CPACK_PACKAGE_NAME tvrnk)
 set(CPACK_PACKAGE_VENDOR "tvrnk maintainers")

@@ -124,38 +124,37 @@ bool JournalFits(const AppendJournal& journal, const FileIdentity& file, std::in
            prior.size - prior.appendPoint == tail && prior.appendPoint <= size;
 }
 
-FileError WriteAt(FileSystem& files, int handle, std::int64_t position, std::string_view bytes) {
+FileResult WriteAt(FileSystem& files, int handle, std::int64_t position, std::string_view bytes) {
     if (FileResult moved = files.Seek(handle, position); !moved.Ok()) {
-        return moved.error;
+        return moved;
     }
     while (!bytes.empty()) {
         FileResult put = files.Write(handle, bytes);
         if (!put.Ok()) {
-            return put.error;
+            return put;
         }
         if (put.value == 0) {
-            return FileError::DiskFull;
+            return FileResult{0, FileError::DiskFull};
         }
         bytes.remove_prefix(static_cast<std::size_t>(put.value));
     }
-    return FileError::None;
+    return {};
 }
 
-FileError SyncFile(FileSystem& files, int handle) {
+FileResult SyncFile(FileSystem& files, int handle) {
     FileResult synced = files.Sync(handle);
-    return synced.error == FileError::Invalid ? FileError::None : synced.error;
+    return synced.error == FileError::Invalid ? FileResult{} : synced;
 }
 
 // The new bytes go first, so that a refused rewrite of the mark and its old tail leaves the old
 // text as readers saw it; then the mark and the tail come back.
-FileError RestorePrior(FileSystem& files, int handle, const PriorContent& prior) {
+FileResult RestorePrior(FileSystem& files, int handle, const PriorContent& prior) {
     if (FileResult cut = files.Truncate(handle, prior.appendPoint); !cut.Ok()) {
-        return cut.error;
+        return cut;
     }
     if (!prior.tail.empty()) {
-        if (FileError error = WriteAt(files, handle, prior.appendPoint, prior.tail);
-            error != FileError::None) {
-            return error;
+        if (FileResult put = WriteAt(files, handle, prior.appendPoint, prior.tail); !put.Ok()) {
+            return put;
         }
     }
     return SyncFile(files, handle);
@@ -168,81 +167,80 @@ JournalOutcome ResolveJournal(FileSystem& files, const std::string& path, int ha
         return {};
     }
     if (opened.error == FileError::Invalid) {
-        return {JournalFound::Untrusted};
+        return {JournalFound::Untrusted, {}};
     }
     if (!opened.Ok()) {
-        return {JournalFound::None, opened.error};
+        return {JournalFound::None, opened};
     }
     std::string bytes;
     {
         FileHandle journalHandle(files, static_cast<int>(opened.value));
         if (FileResult read = ReadJournal(files, journalHandle.Get(), bytes); !read.Ok()) {
-            return {JournalFound::None, read.error};
+            return {JournalFound::None, read};
         }
     }
     AppendJournal journal;
     JournalBytes kind = DecodeJournal(bytes, journal);
     if (kind == JournalBytes::Foreign) {
-        return {JournalFound::Untrusted};
+        return {JournalFound::Untrusted, {}};
     }
     if (kind == JournalBytes::Whole) {
         FileIdentity identity;
         if (FileResult identified = files.Identify(handle, identity); !identified.Ok()) {
-            return {JournalFound::None, identified.error};
+            return {JournalFound::None, identified};
         }
         FileResult size = files.SeekToEnd(handle);
         if (!size.Ok()) {
-            return {JournalFound::None, size.error};
+            return {JournalFound::None, size};
         }
         if (!JournalFits(journal, identity, size.value)) {
-            return {JournalFound::Untrusted};
+            return {JournalFound::Untrusted, {}};
         }
-        if (FileError error = RestorePrior(files, handle, journal.prior);
-            error != FileError::None) {
-            return {JournalFound::None, error};
+        if (FileResult restored = RestorePrior(files, handle, journal.prior); !restored.Ok()) {
+            return {JournalFound::None, restored};
         }
     }
     return {JournalFound::Resolved, RemoveJournal(files, path)};
 }
 
-FileError WriteJournal(FileSystem& files, const std::string& path, int handle,
-                       const PriorContent& prior) {
+FileResult WriteJournal(FileSystem& files, const std::string& path, int handle,
+                        const PriorContent& prior) {
     AppendJournal journal{{}, prior};
     if (FileResult identified = files.Identify(handle, journal.file); !identified.Ok()) {
-        return identified.error;
+        return identified;
     }
     const std::string bytes = EncodeJournal(journal);
     const std::string journalPath = JournalPath(path);
     FileResult created = files.CreateNew(journalPath, handle);
     if (created.error == FileError::AccessDenied || created.error == FileError::WriteProtected) {
-        return FileError::Unsupported;
+        return FileResult{0, FileError::Unsupported};
     }
     if (!created.Ok()) {
-        return created.error;
+        return created;
     }
     FileHandle journalHandle(files, static_cast<int>(created.value));
-    FileError error = WriteAt(files, journalHandle.Get(), 0, bytes);
-    if (error == FileError::None) {
-        error = SyncFile(files, journalHandle.Get());
+    FileResult done = WriteAt(files, journalHandle.Get(), 0, bytes);
+    if (done.Ok()) {
+        done = SyncFile(files, journalHandle.Get());
     }
-    if (FileResult closed = journalHandle.Close(); error == FileError::None) {
-        error = closed.error;
+    if (FileResult closed = journalHandle.Close(); done.Ok()) {
+        done = closed;
     }
-    if (error == FileError::None) {
-        error = files.SyncDirectory(path).error;
+    if (done.Ok()) {
+        done = files.SyncDirectory(path);
     }
-    if (error != FileError::None) {
+    if (!done.Ok()) {
         // The file is untouched; the removal is made durable, so that no journal can come back
         // after a power cut and cut off the lines of later runs.
         RemoveJournal(files, path);
     }
-    return error;
+    return done;
 }
 
-FileError RemoveJournal(FileSystem& files, const std::string& path) {
+FileResult RemoveJournal(FileSystem& files, const std::string& path) {
     FileResult removed = files.Remove(JournalPath(path));
     if (!removed.Ok() && removed.error != FileError::NotFound) {
-        return removed.error;
+        return removed;
     }
-    return files.SyncDirectory(path).error;
+    return files.SyncDirectory(path);
 }

@@ -58,7 +58,7 @@ enum class JournalFound {
 
 struct JournalOutcome {
     JournalFound found = JournalFound::None;
-    FileError error = FileError::None;  // a failure of the file system on the way
+    FileResult refused;  // a failure of the file system on the way, if any
 };
 
 // Puts the file at path, open and locked as handle, back from a journal of a run that died and
@@ -68,19 +68,19 @@ JournalOutcome ResolveJournal(FileSystem& files, const std::string& path, int ha
 // Writes the journal beside the file at path, open as handle, and makes it and its name durable;
 // Unsupported, with nothing made, where the directory refuses a new file. A failure after the
 // journal was made removes it again.
-FileError WriteJournal(FileSystem& files, const std::string& path, int handle,
-                       const PriorContent& prior);
+FileResult WriteJournal(FileSystem& files, const std::string& path, int handle,
+                        const PriorContent& prior);
 
 // Removes the journal and makes the removal durable: the commit of the append.
-FileError RemoveJournal(FileSystem& files, const std::string& path);
+FileResult RemoveJournal(FileSystem& files, const std::string& path);
 
-// Writes bytes at position, continuing after a short write while the file takes more: None, or
-// the cause of the refusal (DiskFull when a write takes nothing).
-FileError WriteAt(FileSystem& files, int handle, std::int64_t position, std::string_view bytes);
+// Writes bytes at position, continuing after a short write while the file takes more: the
+// refusal, if any (DiskFull when a write takes nothing).
+FileResult WriteAt(FileSystem& files, int handle, std::int64_t position, std::string_view bytes);
 
 // Syncs the file; a special file, which has no storage to reach, counts as synced.
-FileError SyncFile(FileSystem& files, int handle);
+FileResult SyncFile(FileSystem& files, int handle);
 
 // Puts the file back to its prior bytes: cut at the append point, the old tail written there
-// again, synced; the cause of the first refusal, or None.
-FileError RestorePrior(FileSystem& files, int handle, const PriorContent& prior);
+// again, synced; the first refusal, if any.
+FileResult RestorePrior(FileSystem& files, int handle, const PriorContent& prior);

@@ -18,6 +18,8 @@ struct ConsoleState {
     std::uint8_t redirectedColumn = 1;
     bool inputEnded = false;       // redirected input reached its end or its end-of-file mark
     bool answerEndedByCr = false;  // the last byte of redirected input was the CR ending an answer
+    bool inputHeldLineFeed = false;        // redirected input has given a line feed
+    bool inputHeldCarriageReturn = false;  // and a carriage return
     bool softKeyLineShown = false;
 };
 

@@ -23,17 +23,25 @@ constexpr int kMaxChannelNumber = 255;
 constexpr int kLockWaitMs = 5000;
 constexpr int kLockRetryMs = 10;
 
-[[noreturn]] void Fail(FileError error, SourceSite where, ChannelStep step = ChannelStep::Any) {
-    RunError(ChannelError(error, step), where);
+// Ends the run with number for the refusal of an operation on the file name.
+[[noreturn]] void FailAs(ErrorNumber number, const FileResult& refused, const std::string& name,
+                         SourceSite where) {
+    FileRunError(number, name, refused.systemError, where);
+}
+
+[[noreturn]] void Fail(const FileResult& refused, const std::string& name, SourceSite where,
+                       ChannelStep step = ChannelStep::Any) {
+    FailAs(ChannelError(refused.error, step), refused, name, where);
 }
 
 // Opens path for reading and writing, creating it when absent.
-FileHandle OpenFile(FileSystem& files, const std::string& path, SourceSite where) {
+FileHandle OpenFile(FileSystem& files, const std::string& name, const std::string& path,
+                    SourceSite where) {
     FileResult opened = files.Open(path, OpenMode::ReadWrite);
     if (opened.error == FileError::NotFound) {
         FileResult created = files.Create(path);
         if (!created.Ok()) {
-            Fail(created.error, where, ChannelStep::Create);
+            Fail(created, name, where, ChannelStep::Create);
         }
         opened = files.Open(path, OpenMode::ReadWrite);
     }
@@ -42,12 +50,12 @@ FileHandle OpenFile(FileSystem& files, const std::string& path, SourceSite where
         FileResult writable = files.Open(path, OpenMode::WriteOnly);
         if (writable.Ok()) {
             FileHandle writeOnly(files, static_cast<int>(writable.value));
-            RunError(ErrorNumber::PathFileAccessError, where);
+            FailAs(ErrorNumber::PathFileAccessError, opened, name, where);
         }
-        Fail(writable.error, where);
+        Fail(writable, name, where);
     }
     if (!opened.Ok()) {
-        Fail(opened.error, where);
+        Fail(opened, name, where);
     }
     return FileHandle(files, static_cast<int>(opened.value));
 }
@@ -65,25 +73,26 @@ FileResult WaitForLock(FileSystem& files, Process& process, int handle) {
 
 // Takes the file's lock and gives the second handle that keeps it. The lock is held from finding
 // the append point to the close, so that two runs at once neither lose nor interleave a line.
-FileHandle LockFile(Console& console, const FileHandle& handle, SourceSite where) {
+FileHandle LockFile(Console& console, const FileHandle& handle, const std::string& name,
+                    SourceSite where) {
     FileSystem& files = console.files;
     FileResult locked = WaitForLock(files, console.process, handle.Get());
     if (!locked.Ok() && !LockUnsupported(locked.error)) {
-        Fail(locked.error, where);
+        Fail(locked, name, where);
     }
     FileResult lockHandle = files.Duplicate(handle.Get());
     if (!lockHandle.Ok()) {
-        Fail(lockHandle.error, where);
+        Fail(lockHandle, name, where);
     }
     return FileHandle(files, static_cast<int>(lockHandle.value));
 }
 
 // Finds the append point, the first end-of-file mark among the last 128 bytes or else the end,
-// keeps what lies from there on and positions the file there; the cause of a failure, or None.
-FileError FindAppendPoint(FileSystem& files, int handle, PriorContent& prior) {
+// keeps what lies from there on and positions the file there; the refusal of a failure.
+FileResult FindAppendPoint(FileSystem& files, int handle, PriorContent& prior) {
     FileResult end = files.SeekToEnd(handle);
     if (!end.Ok()) {
-        return end.error;
+        return end;
     }
     std::int64_t start = std::max<std::int64_t>(end.value - kTailLength, 0);
     std::string tail(static_cast<std::size_t>(end.value - start), '\0');
@@ -91,13 +100,13 @@ FileError FindAppendPoint(FileSystem& files, int handle, PriorContent& prior) {
     if (!tail.empty()) {
         FileResult moved = files.Seek(handle, start);
         if (!moved.Ok()) {
-            return moved.error;
+            return moved;
         }
     }
     while (got < tail.size()) {
         FileResult read = files.Read(handle, tail.data() + got, tail.size() - got);
         if (!read.Ok()) {
-            return read.error;
+            return read;
         }
         if (read.value == 0) {
             break;
@@ -109,8 +118,7 @@ FileError FindAppendPoint(FileSystem& files, int handle, PriorContent& prior) {
     prior.appendPoint = start + static_cast<std::int64_t>(mark);
     prior.size = start + static_cast<std::int64_t>(got);
     prior.tail = tail.substr(mark);
-    FileResult moved = files.Seek(handle, prior.appendPoint);
-    return moved.error;
+    return files.Seek(handle, prior.appendPoint);
 }
 
 // What the operator reads of a journal that cannot be trusted: it names the file as the program
@@ -130,8 +138,8 @@ void ResolveBeforeAppend(Console& console, const Text& name, const std::string& 
     }
     // What the start could not tell without the file, the append has settled.
     console.channels.notice.clear();
-    if (outcome.error != FileError::None) {
-        Fail(outcome.error, where);
+    if (!outcome.refused.Ok()) {
+        Fail(outcome.refused, name, where);
     }
 }
 
@@ -155,25 +163,28 @@ void RemoveChannel(Console& console, const FileChannel* channel) {
 }
 
 // Puts the file back, destroys the channel and reports the error.
-[[noreturn]] void FailChannel(Console& console, FileChannel& channel, FileError error,
+[[noreturn]] void FailChannel(Console& console, FileChannel& channel, const FileResult& refused,
                               SourceSite where) {
+    std::string name = channel.Name();
     channel.GiveUp(console.files);
     RemoveChannel(console, &channel);
-    Fail(error, where);
+    Fail(refused, name, where);
 }
 
 void PutChannelByte(Console& console, FileChannel& channel, char byte, SourceSite where) {
     if (FileError error = channel.Put(static_cast<std::uint8_t>(byte)); error != FileError::None) {
-        FailChannel(console, channel, error, where);
+        FailChannel(console, channel, FileResult{0, error}, where);
     }
 }
 
 }  // namespace
 
-FileChannel::FileChannel(std::uint8_t number, InterruptionsDeferred deferred, std::string path,
-                         FileHandle handle, FileHandle lockHandle, PriorContent prior)
+FileChannel::FileChannel(std::uint8_t number, std::string name, InterruptionsDeferred deferred,
+                         std::string path, FileHandle handle, FileHandle lockHandle,
+                         PriorContent prior)
     : deferred_(std::move(deferred)),
       number_(number),
+      name_(std::move(name)),
       path_(std::move(path)),
       handle_(std::move(handle)),
       lockHandle_(std::move(lockHandle)),
@@ -197,25 +208,25 @@ FileError FileChannel::Put(std::uint8_t byte) {
     return FileError::None;
 }
 
-FileError FileChannel::WriteOutput(FileSystem& files) {
+FileResult FileChannel::WriteOutput(FileSystem& files) {
     std::string_view output(buffer_.data(), bufferFill_);
     if (!keptBack_.empty()) {
         try {
             keptBack_.append(output);
         } catch (const std::bad_alloc&) {
-            return FileError::OutOfMemory;
+            return FileResult{0, FileError::OutOfMemory};
         }
         output = keptBack_;
     }
     if (output.empty()) {
-        return FileError::None;
+        return {};
     }
     // From the journal's first byte on, a run that dies here leaves it for the next run, which
     // puts the file back. Where the directory takes no new file, the file goes without.
-    if (FileError error = WriteJournal(files, path_, handle_.Get(), prior_);
-        error != FileError::Unsupported) {
-        if (error != FileError::None) {
-            return error;
+    if (FileResult journal = WriteJournal(files, path_, handle_.Get(), prior_);
+        journal.error != FileError::Unsupported) {
+        if (!journal.Ok()) {
+            return journal;
         }
         journaled_ = true;
     }
@@ -225,49 +236,49 @@ FileError FileChannel::WriteOutput(FileSystem& files) {
     auto length = static_cast<std::int64_t>(output.size());
     if (FileResult reserved = files.Reserve(handle_.Get(), prior_.appendPoint, length);
         reserved.error == FileError::DiskFull) {
-        return reserved.error;
+        return reserved;
     }
     // The old tail behind the mark goes before the output comes, never after it, so that no
     // moment shows the new line followed by old bytes. The mark itself stays until the output
     // covers it.
     if (prior_.size > prior_.appendPoint + length) {
         if (FileResult cut = files.Truncate(handle_.Get(), prior_.appendPoint + 1); !cut.Ok()) {
-            return cut.error;
+            return cut;
         }
         cut_ = true;
     }
     FileResult written = files.Write(handle_.Get(), output);
     if (!written.Ok()) {
-        return written.error;
+        return written;
     }
     written_ = written.value;
     // Fewer bytes written than given: the disk is full.
-    return written_ < length ? FileError::DiskFull : FileError::None;
+    return written_ < length ? FileResult{0, FileError::DiskFull} : FileResult{};
 }
 
-FileError FileChannel::Close(FileSystem& files) {
-    if (FileError error = WriteOutput(files); error != FileError::None) {
-        return error;
+FileResult FileChannel::Close(FileSystem& files) {
+    if (FileResult written = WriteOutput(files); !written.Ok()) {
+        return written;
     }
     // "Done" is shown only for a line on stable storage. A special file that cannot be
     // synchronised has no storage to reach.
     if (FileResult synced = files.Sync(handle_.Get());
         !synced.Ok() && synced.error != FileError::Invalid) {
-        return synced.error;
+        return synced;
     }
     if (FileResult closed = handle_.Close(); !closed.Ok()) {
-        return closed.error;
+        return closed;
     }
     // The commit, under the lock: once the journal's name is gone, the line stays.
     if (journaled_) {
-        if (FileError error = RemoveJournal(files, path_); error != FileError::None) {
-            return error;
+        if (FileResult removed = RemoveJournal(files, path_); !removed.Ok()) {
+            return removed;
         }
         journaled_ = false;
     }
     // Nothing was written through the lock's handle, so releasing it cannot lose the line.
     lockHandle_.Close();
-    return FileError::None;
+    return {};
 }
 
 // Each step is taken only when the one before it worked, and only the old file's bytes are
@@ -280,10 +291,10 @@ bool FileChannel::PutBack(FileSystem& files) {
     if (written_ == 0) {
         // Only the old tail was cut off; it goes back behind the mark, which is still there.
         std::string_view tail = prior_.tail;
-        return WriteAt(files, handle, prior_.appendPoint + 1, tail.substr(1)) == FileError::None &&
-               SyncFile(files, handle) == FileError::None;
+        return WriteAt(files, handle, prior_.appendPoint + 1, tail.substr(1)).Ok() &&
+               SyncFile(files, handle).Ok();
     }
-    return RestorePrior(files, handle, prior_) == FileError::None;
+    return RestorePrior(files, handle, prior_).Ok();
 }
 
 // A journal is removed only when the file is whole again; otherwise the next run puts it back.
@@ -334,19 +345,19 @@ void OpenForAppend(Console& console, const Text& name, int number, SourceSite wh
     InterruptionsDeferred deferred(console.process);
     FileSystem& files = console.files;
     std::string path;
-    if (!files.FullPath(name, path).Ok()) {
-        RunError(ErrorNumber::DeviceUnavailable, where);
+    if (FileResult found = files.FullPath(name, path); !found.Ok()) {
+        FileRunError(ErrorNumber::DeviceUnavailable, name, found.systemError, where);
     }
-    FileHandle handle = OpenFile(files, path, where);
-    FileHandle lockHandle = LockFile(console, handle, where);
+    FileHandle handle = OpenFile(files, name, path, where);
+    FileHandle lockHandle = LockFile(console, handle, name, where);
     ResolveBeforeAppend(console, name, path, handle, where);
     PriorContent prior;
-    if (FileError error = FindAppendPoint(files, handle.Get(), prior); error != FileError::None) {
-        Fail(error, where);
+    if (FileResult found = FindAppendPoint(files, handle.Get(), prior); !found.Ok()) {
+        Fail(found, name, where);
     }
     try {
         console.channels.open.push_back(std::make_unique<FileChannel>(
-            static_cast<std::uint8_t>(number), std::move(deferred), std::move(path),
+            static_cast<std::uint8_t>(number), name, std::move(deferred), std::move(path),
             std::move(handle), std::move(lockHandle), std::move(prior)));
     } catch (const std::bad_alloc&) {
         RunError(ErrorNumber::OutOfMemory, where);
@@ -385,8 +396,8 @@ void CloseChannel(Console& console, int number, SourceSite where) {
     if (channel == nullptr) {
         return;
     }
-    if (FileError error = channel->Close(console.files); error != FileError::None) {
-        FailChannel(console, *channel, error, where);
+    if (FileResult closed = channel->Close(console.files); !closed.Ok()) {
+        FailChannel(console, *channel, closed, where);
     }
     // The output is whole: a signal deferred while it was written, or one that comes later, no
     // longer makes the run look failed. Marked before the channel's deferral is let go.
@@ -396,7 +407,7 @@ void CloseChannel(Console& console, int number, SourceSite where) {
 
 void CloseEveryChannel(Console& console) {
     for (auto& channel : console.channels.open) {
-        if (channel->Close(console.files) != FileError::None) {
+        if (!channel->Close(console.files).Ok()) {
             channel->GiveUp(console.files);
         }
     }

@@ -29,21 +29,23 @@ class FileChannel {
 public:
     static constexpr std::size_t kBufferSize = 512;
 
-    FileChannel(std::uint8_t number, InterruptionsDeferred deferred, std::string path,
-                FileHandle handle, FileHandle lockHandle, PriorContent prior);
+    FileChannel(std::uint8_t number, std::string name, InterruptionsDeferred deferred,
+                std::string path, FileHandle handle, FileHandle lockHandle, PriorContent prior);
 
     std::uint8_t Number() const { return number_; }
+    // The file's name as it was opened.
+    const std::string& Name() const { return name_; }
     // Bytes of 20h and above written since the last carriage return, modulo 256.
     std::uint8_t Column() const { return column_; }
 
     // Buffers one byte; OutOfMemory when no memory is left to keep a full buffer back.
     FileError Put(std::uint8_t byte);
 
-    // Reserves the room for the output (DiskFull, the file untouched, when there is none), writes
-    // the journal, cuts off an old tail behind an end-of-file mark that the output will not cover,
-    // writes the output in one call, syncs, removes the journal (the commit) and closes; the cause
-    // of the first failure, else None. The channel is unusable afterwards.
-    FileError Close(FileSystem& files);
+    // Writes the journal, reserves the room for the output (DiskFull, the file untouched, when
+    // there is none), cuts off an old tail behind an end-of-file mark that the output will not
+    // cover, writes the output in one call, syncs, removes the journal (the commit) and closes;
+    // the refusal of the first failure, if any. The channel is unusable afterwards.
+    FileResult Close(FileSystem& files);
 
     // Puts the file back to its prior bytes as far as the file system lets it, then removes the
     // journal where the file is whole again, and closes every handle still open; failures are
@@ -51,12 +53,13 @@ public:
     void GiveUp(FileSystem& files);
 
 private:
-    FileError WriteOutput(FileSystem& files);
+    FileResult WriteOutput(FileSystem& files);
     bool PutBack(FileSystem& files);
 
     InterruptionsDeferred deferred_;  // released last, once the handles are closed
     std::uint8_t number_;
-    std::string path_;
+    std::string name_;  // as the file was opened
+    std::string path_;  // as the file system names it
     FileHandle handle_;
     FileHandle lockHandle_;
     PriorContent prior_;

@@ -39,5 +39,7 @@ int ShowAndReadInputByte(Console& console) {
         state.inputEnded = true;
         return -1;
     }
+    state.inputHeldLineFeed |= byte == '\n';
+    state.inputHeldCarriageReturn |= byte == '\r';
     return byte;
 }

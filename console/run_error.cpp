@@ -6,3 +6,7 @@
 void RunError(ErrorNumber number, SourceSite where) {
     throw Termination{Termination::Kind::Error, number, CallSiteOf(where)};
 }
+
+void FileRunError(ErrorNumber number, const std::string& name, int systemError, SourceSite where) {
+    throw Termination{Termination::Kind::Error, number, CallSiteOf(where), name, systemError};
+}

@@ -39,6 +39,34 @@ std::string ErrorReport(ErrorNumber number, CallSite site) {
     return report;
 }
 
+std::string ErrorLine(const Termination& end, std::string_view systemWords, bool lineFeedsOnly) {
+    if (end.kind != Termination::Kind::Error) {
+        return {};
+    }
+    std::string line = "tvrnk: ";
+    switch (end.error) {
+        case ErrorNumber::OutOfMemory:
+            return line + "out of memory";
+        case ErrorNumber::OutOfStringSpace:
+            return line + "out of string space";
+        case ErrorNumber::InputPastEndOfFile:
+            line += "standard input ended inside an answer";
+            if (lineFeedsOnly) {
+                line += " (each answer ends with a carriage return)";
+            }
+            return line;
+        default:
+            break;
+    }
+    if (end.file.empty()) {
+        return {};
+    }
+    line += end.file;
+    line += ": ";
+    line += systemWords.empty() ? ErrorMessage(end.error) : systemWords;
+    return line;
+}
+
 void EndProgram() { throw Termination{Termination::Kind::Normal, {}, {}}; }
 
 void BreakStop() { throw Termination{Termination::Kind::Break, {}, {}}; }

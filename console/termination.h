@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "console/error_number.h"
 #include "console/source_site.h"
@@ -22,11 +23,20 @@ struct Termination {
     enum class Kind : std::uint8_t { Normal, Error, Break };
     Kind kind = Kind::Normal;
     ErrorNumber error{};  // the error of Kind::Error
-    CallSite site;
+    CallSite site{};
+    std::string file{};   // the file whose operation failed, by the name it was opened with
+    int systemError = 0;  // the system's own code for that failure, when it gave one
 };
 
 // The report line of an error, with its leading and trailing CR LF.
 std::string ErrorReport(ErrorNumber number, CallSite site);
+
+// The line on standard error that names what went wrong, "tvrnk: ..." without a line end: the
+// file and the system's words (systemWords; the error's message where the system gave none) for
+// a file's error, the input's end for "Input past end of file", with the hint that answers end
+// with a carriage return when the input held line feeds only; the memory for the two memory
+// errors. Empty for the other ends and errors, which standard output reports well enough.
+std::string ErrorLine(const Termination& end, std::string_view systemWords, bool lineFeedsOnly);
 
 // The normal end, with exit status 0.
 [[noreturn]] void EndProgram();

@@ -2,6 +2,7 @@
 // handed back, in that order.
 #include "console/termination_sequence.h"
 
+#include <string>
 #include <string_view>
 
 #include "console/file_channel.h"
@@ -37,6 +38,18 @@ void PutConsoleBack(Console& console) {
     console.process.HandConsoleBack();
 }
 
+// Once the console is back, so that the line comes as any other program's would.
+void ReportOnStandardError(Console& console, const Termination& end) {
+    const auto& state = console.state;
+    std::string words =
+        end.systemError != 0 ? console.files.SystemMessage(end.systemError) : std::string();
+    std::string line =
+        ErrorLine(end, words, state.inputHeldLineFeed && !state.inputHeldCarriageReturn);
+    if (!line.empty()) {
+        console.streams.WriteErrorLine(line);
+    }
+}
+
 int ExitStatus(const Termination& end) {
     switch (end.kind) {
         case Termination::Kind::Normal:
@@ -68,5 +81,6 @@ int FinishProgram(Console& console, const Termination& end) {
     if (!console.channels.notice.empty()) {
         console.streams.WriteErrorLine(console.channels.notice);
     }
+    ReportOnStandardError(console, end);
     return ExitStatus(end);
 }

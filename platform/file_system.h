@@ -35,6 +35,7 @@ enum class FileError : std::uint8_t {
 struct FileResult {
     std::int64_t value = 0;
     FileError error = FileError::None;
+    int systemError = 0;  // the system's own code for the refusal (errno, GetLastError()), or 0
 
     bool Ok() const { return error == FileError::None; }
 };
@@ -125,4 +126,7 @@ public:
     // Passes the directory entries of path's directory to stable storage, so that a name made or
     // removed there survives a power cut; done where the system has no such call.
     virtual FileResult SyncDirectory(const std::string& path) = 0;
+    // The system's own words for a refusal's systemError, as its error messages are written
+    // (UTF-8 on Windows), without a final period or line end; empty when it has none.
+    virtual std::string SystemMessage(int systemError) const = 0;
 };

@@ -7,6 +7,7 @@
 // The report of a run that ran out of memory, and its exit status.
 inline constexpr std::string_view kOutOfMemoryReport = "\r\nOut of memory\r\n";
 inline constexpr int kOutOfMemoryStatus = 7;
+inline constexpr std::string_view kOutOfMemoryLine = "tvrnk: out of memory";
 
 // The system's end at once: puts the console back, writes report to standard output and ends the
 // process with status, allocating nothing.

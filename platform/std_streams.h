@@ -26,6 +26,7 @@ public:
     // Hands what WriteOutput took on to standard output: before each read and at the end.
     virtual void FlushOutput() {}
 
-    // Writes line and the system's line end to standard error, at once.
+    // Writes line and a line end to standard error at once, unbuffered. line is in the system's
+    // form for its messages (UTF-8 on Windows), and is written in the form standard error takes.
     virtual void WriteErrorLine(std::string_view line) = 0;
 };

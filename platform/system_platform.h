@@ -54,3 +54,7 @@ private:
 
 // Writes bytes to standard output at once, allocating nothing: the report of a failed start.
 void WriteStartReport(std::string_view bytes);
+
+// Writes the ASCII line and a line end to standard error, allocating nothing: what standard
+// error says of a run that ran out of memory.
+void WriteStartErrorLine(std::string_view line);

@@ -47,3 +47,5 @@ FileError FileErrorFromErrno(int error) {
     }
     return FileError::Other;
 }
+
+FileResult RefusalFromErrno(int error) { return FileResult{0, FileErrorFromErrno(error), error}; }

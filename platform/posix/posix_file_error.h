@@ -5,3 +5,6 @@
 
 // The cause for errno value error; Other for a value without a closer one.
 FileError FileErrorFromErrno(int error);
+
+// The refusal that errno value error reports: its cause, and the value itself.
+FileResult RefusalFromErrno(int error);

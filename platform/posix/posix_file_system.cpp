@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <string_view>
+#include <cstring>
 
 #include "platform/posix/posix_file_error.h"
 
@@ -26,7 +27,7 @@ FileResult Retried(Call call) {
             return FileResult{static_cast<std::int64_t>(value), FileError::None};
         }
         if (errno != EINTR) {
-            return FileResult{0, FileErrorFromErrno(errno)};
+            return RefusalFromErrno(errno);
         }
     }
 }
@@ -58,7 +59,7 @@ FileResult PosixFileSystem::FullPath(const std::string& name, std::string& path)
     char directory[PATH_MAX];
     if (getcwd(directory, sizeof directory) == nullptr && errno != ENAMETOOLONG &&
         errno != ERANGE) {
-        return FileResult{0, FileErrorFromErrno(errno)};
+        return RefusalFromErrno(errno);
     }
     path = name;
     return {};
@@ -104,7 +105,7 @@ FileResult PosixFileSystem::Reserve(int handle, std::int64_t position, std::int6
     rlimit limit{};
     if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         static_cast<rlim_t>(position + length) > limit.rlim_cur) {
-        return FileResult{0, FileError::DiskFull};
+        return RefusalFromErrno(EFBIG);
     }
     return Retried([&] {
         return fallocate(handle, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(position),
@@ -134,7 +135,11 @@ FileResult PosixFileSystem::Close(int handle) {
     if (close(handle) == 0 || errno == EINTR) {
         return {};
     }
-    return FileResult{0, FileErrorFromErrno(errno)};
+    return RefusalFromErrno(errno);
+}
+
+std::string PosixFileSystem::SystemMessage(int systemError) const {
+    return std::strerror(systemError);
 }
 
 FileResult PosixFileSystem::Identify(int handle, FileIdentity& identity) {

@@ -32,4 +32,6 @@ public:
     FileResult OpenOrdinary(const std::string& path) override;
     FileResult Remove(const std::string& path) override;
     FileResult SyncDirectory(const std::string& path) override;
+    // strerror(3)'s text, in the locale's language.
+    std::string SystemMessage(int systemError) const override;
 };

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/colour_choice.h"
+#include "platform/memory_reserve.h"
 #include "platform/posix/locale_charset.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_process.h"
@@ -161,7 +162,13 @@ std::unique_ptr<PlatformParts> AssemblePlatform() { return std::make_unique<Posi
 void EndAtOnce(std::string_view report, int status) {
     RestoreTerminal();
     WriteAll(STDOUT_FILENO, report);
+    WriteStartErrorLine(kOutOfMemoryLine);
     _exit(status);
 }
 
 void WriteStartReport(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); }
+
+void WriteStartErrorLine(std::string_view line) {
+    WriteAll(STDERR_FILENO, line);
+    WriteAll(STDERR_FILENO, "\n");
+}

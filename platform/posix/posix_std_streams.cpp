@@ -7,7 +7,10 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <pthread.h>
+#include <signal.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <string>
@@ -119,8 +122,25 @@ void PosixStdStreams::FlushOutput() {
     output_.clear();
 }
 
+// One write, so that the line is not torn by what another program writes to the same stream. A
+// gone reader of standard error only loses the line: its SIGPIPE, held while the line is written,
+// is taken back unless one was waiting already, so that the run keeps its own exit status.
 void PosixStdStreams::WriteErrorLine(std::string_view line) {
-    std::string bytes(line);
-    bytes += '\n';
-    WriteAll(2, bytes);
+    std::string whole(line);
+    whole += '\n';
+    sigset_t pipe;
+    sigset_t before;
+    sigset_t waiting;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, &before);
+    sigpending(&waiting);
+    bool waitedBefore = sigismember(&waiting, SIGPIPE) == 1;
+    WriteAll(2, whole);
+    if (!waitedBefore) {
+        timespec none{};
+        while (sigtimedwait(&pipe, nullptr, &none) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }

@@ -20,7 +20,7 @@ HANDLE ToHandle(int handle) { return reinterpret_cast<HANDLE>(static_cast<std::i
 
 int ToInt(HANDLE handle) { return static_cast<int>(reinterpret_cast<std::intptr_t>(handle)); }
 
-FileResult LastError() { return FileResult{0, FileErrorFromWindowsError(GetLastError())}; }
+FileResult LastError() { return RefusalFromWindowsError(GetLastError()); }
 
 FileResult Done(BOOL ok, std::int64_t value = 0) { return ok ? FileResult{value} : LastError(); }
 
@@ -101,7 +101,7 @@ FileResult WindowsFileSystem::Create(const std::string& path) {
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
             return {};
         }
-        return FileResult{0, FileErrorFromWindowsError(error)};
+        return RefusalFromWindowsError(error);
     }
     return Close(ToInt(handle));
 }
@@ -154,7 +154,7 @@ FileResult WindowsFileSystem::Reserve(int handle, std::int64_t position, std::in
         return refused;
     }
     if (end > size.QuadPart && static_cast<ULONGLONG>(end - size.QuadPart) > available.QuadPart) {
-        return FileResult{0, FileError::DiskFull};
+        return RefusalFromWindowsError(ERROR_DISK_FULL);
     }
     return {};
 }
@@ -261,3 +261,6 @@ FileResult WindowsFileSystem::Remove(const std::string& path) {
 
 // A directory cannot be flushed from a program: NTFS keeps its names in its own log.
 FileResult WindowsFileSystem::SyncDirectory(const std::string& /*path*/) { return {}; }
+std::string WindowsFileSystem::SystemMessage(int systemError) const {
+    return WindowsErrorMessage(static_cast<std::uint32_t>(systemError));
+}

@@ -36,4 +36,6 @@ public:
     FileResult OpenOrdinary(const std::string& path) override;
     FileResult Remove(const std::string& path) override;
     FileResult SyncDirectory(const std::string& path) override;
+    // FormatMessageW's text, in the user's language.
+    std::string SystemMessage(int systemError) const override;
 };

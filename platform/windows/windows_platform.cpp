@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/colour_choice.h"
+#include "platform/memory_reserve.h"
 #include "platform/system_platform.h"
 #include "platform/terminal/presented_screen.h"
 #include "platform/windows/console_keyboard.h"
@@ -112,11 +113,13 @@ std::unique_ptr<PlatformParts> AssemblePlatform() { return std::make_unique<Wind
 void EndAtOnce(std::string_view report, int status) {
     RestoreConsole();
     WriteStartReport(report);
+    WriteStartErrorLine(kOutOfMemoryLine);
     ExitProcess(static_cast<UINT>(status));
 }
 
-void WriteStartReport(std::string_view bytes) {
-    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+namespace {
+
+void WriteAllTo(HANDLE output, std::string_view bytes) {
     while (!bytes.empty() && output != nullptr && output != INVALID_HANDLE_VALUE) {
         DWORD written = 0;
         if (!WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
@@ -125,4 +128,16 @@ void WriteStartReport(std::string_view bytes) {
         }
         bytes.remove_prefix(written);
     }
+}
+
+}  // namespace
+
+void WriteStartReport(std::string_view bytes) {
+    WriteAllTo(GetStdHandle(STD_OUTPUT_HANDLE), bytes);
+}
+
+void WriteStartErrorLine(std::string_view line) {
+    HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
+    WriteAllTo(errors, line);
+    WriteAllTo(errors, "\r\n");
 }

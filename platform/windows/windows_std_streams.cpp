@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/windows/windows_error.h"
+
 bool IsConsoleHandle(HANDLE handle) {
     DWORD mode = 0;
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
@@ -12,6 +14,7 @@ bool IsConsoleHandle(HANDLE handle) {
 WindowsStdStreams::WindowsStdStreams()
     : input_(GetStdHandle(STD_INPUT_HANDLE)),
       output_(GetStdHandle(STD_OUTPUT_HANDLE)),
+      errors_(GetStdHandle(STD_ERROR_HANDLE)),
       inputIsConsole_(IsConsoleHandle(input_)),
       outputIsConsole_(IsConsoleHandle(output_)) {}
 
@@ -44,7 +47,23 @@ void WriteAllTo(HANDLE handle, std::string_view bytes) {
 void WindowsStdStreams::WriteOutput(std::string_view bytes) { WriteAllTo(output_, bytes); }
 
 void WindowsStdStreams::WriteErrorLine(std::string_view line) {
-    std::string bytes(line);
-    bytes += "\r\n";
-    WriteAllTo(GetStdHandle(STD_ERROR_HANDLE), bytes);
+    if (errors_ == nullptr || errors_ == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    std::wstring wide = WideFromUtf8(line) + L"\r\n";
+    auto length = static_cast<int>(wide.size());
+    DWORD written = 0;
+    if (IsConsoleHandle(errors_)) {
+        WriteConsoleW(errors_, wide.data(), static_cast<DWORD>(length), &written, nullptr);
+        return;
+    }
+    // A program without a console of its own writes in the code page a console would have.
+    UINT codePage = GetConsoleOutputCP();
+    if (codePage == 0) {
+        codePage = GetOEMCP();
+    }
+    int size = WideCharToMultiByte(codePage, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    WideCharToMultiByte(codePage, 0, wide.data(), length, bytes.data(), size, nullptr, nullptr);
+    WriteAllTo(errors_, bytes);
 }

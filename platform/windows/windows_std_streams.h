@@ -18,12 +18,13 @@ public:
     int ReadInputByte() override;
     // Writes with WriteFile, so that the bytes go out as they are, CR LF and all.
     void WriteOutput(std::string_view bytes) override;
-    // The line in the console's code page, CR LF after it.
+    // With WriteConsoleW to a console, in the console's output code page to a file or a pipe.
     void WriteErrorLine(std::string_view line) override;
 
 private:
     HANDLE input_;
     HANDLE output_;
+    HANDLE errors_;
     bool inputIsConsole_;
     bool outputIsConsole_;
 };

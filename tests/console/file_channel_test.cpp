@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,52 @@ TEST(OpenForAppend, FaultsLeaveTheFileAsItWas) {
         EXPECT_EQ(terminal->files.Contents(kPath), c.before);
         EXPECT_EQ(terminal->files.OpenHandles(), 0);
         EXPECT_EQ(terminal->process.deferrals, 0);
+        // The system's words for the refusal, or the report's where the system gave none.
+        const std::regex errors(c.status == 7 ? "tvrnk: out of memory\n"
+                                              : std::string("tvrnk: POINTS\\.CTL: (system error "
+                                                            "10[0-9][0-9]|") +
+                                                    c.message + ")\n");
+        EXPECT_TRUE(std::regex_match(terminal->streams.errors, errors)) << terminal->streams.errors;
+    }
+}
+
+// Standard error names the file as it was opened and the system's words for the call that failed,
+// carried from that call through the put-back to the end.
+TEST(OpenForAppend, StandardErrorNamesTheRefusalOfTheFailingCall) {
+    struct Case {
+        const char* name;
+        std::function<void(FakeFileSystem&)> fault;
+        FileError cause;  // the cause whose system code is named; None: the system gave none
+        const char* message;
+    };
+    const Case kCases[] = {
+        {"directory of that name", [](FakeFileSystem& f) { f.directories.insert(kPath); },
+         FileError::AccessDenied, ""},
+        {"lock held elsewhere", [](FakeFileSystem& f) { f.lockedElsewhere.insert(kPath); },
+         FileError::LockViolation, ""},
+        {"write fault after the put-back",
+         [](FakeFileSystem& f) {
+             f.faults.push_back({Call::Write, FileError::WriteFault});
+             f.faults.push_back({Call::Truncate, FileError::DeviceIo});
+         },
+         FileError::WriteFault, ""},
+        {"short write where no room can be reserved",
+         [](FakeFileSystem& f) {
+             f.faults.push_back({Call::Reserve, FileError::Unsupported});
+             f.spaceLeft = kEmptyJournalSize + 5;
+         },
+         FileError::None, "Disk full"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto terminal = Redirected("Ann,C:\\A.HLO\r\n");
+        c.fault(terminal->files);
+        Append(*terminal, kLine);
+        std::string words = c.cause == FileError::None
+                                ? std::string(c.message)
+                                : terminal->files.SystemMessage(FakeFileSystem::kSystemErrorBase +
+                                                                static_cast<int>(c.cause));
+        EXPECT_EQ(terminal->streams.errors, "tvrnk: POINTS.CTL: " + words + "\n");
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/file_channel.h"
+#include "console/prompted_input.h"
 #include "console/run_error.h"
 #include "console/screen_output.h"
 #include "fakes/fake_terminal.h"
@@ -27,6 +28,88 @@ TEST(ErrorReport, CallSiteIsTheSameFromRunToRunAndDiffersByLine) {
     auto second = SourceSite::Here();
     EXPECT_EQ(CallSiteOf(first).segment, CallSiteOf(second).segment);
     EXPECT_EQ(CallSiteOf(first).offset + 1, CallSiteOf(second).offset);
+}
+
+TEST(ErrorLine, NamesTheFileTheInputOrTheMemory) {
+    struct Case {
+        const char* name;
+        Termination end;
+        const char* systemWords;
+        bool lineFeedsOnly;
+        const char* line;
+    };
+    using Kind = Termination::Kind;
+    const Case kCases[] = {
+        {"a file's error in the system's words",
+         {Kind::Error, ErrorNumber::PathFileAccessError, {}, "POINTS.CTL", 21},
+         "Is a directory",
+         false,
+         "tvrnk: POINTS.CTL: Is a directory"},
+        {"a file's error the system gave no words for",
+         {Kind::Error, ErrorNumber::DiskFull, {}, "POINTS.CTL", 0},
+         "",
+         false,
+         "tvrnk: POINTS.CTL: Disk full"},
+        {"the input's end",
+         {Kind::Error, ErrorNumber::InputPastEndOfFile},
+         "",
+         false,
+         "tvrnk: standard input ended inside an answer"},
+        {"the input's end after line feeds only",
+         {Kind::Error, ErrorNumber::InputPastEndOfFile},
+         "",
+         true,
+         "tvrnk: standard input ended inside an answer (each answer ends with a carriage return)"},
+        {"no memory, even for a file",
+         {Kind::Error, ErrorNumber::OutOfMemory, {}, "POINTS.CTL", 12},
+         "Cannot allocate memory",
+         false,
+         "tvrnk: out of memory"},
+        {"no string space",
+         {Kind::Error, ErrorNumber::OutOfStringSpace},
+         "",
+         false,
+         "tvrnk: out of string space"},
+        {"an error of the dialogue", {Kind::Error, ErrorNumber::IllegalFunctionCall}, "", true, ""},
+        {"the normal end", {Kind::Normal}, "", true, ""},
+        {"a break", {Kind::Break}, "", true, ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ErrorLine(c.end, c.systemWords, c.lineFeedsOnly), c.line);
+    }
+}
+
+// Redirected answers read until the input ends inside one: the hint only when the input held line
+// feeds and no carriage return.
+TEST(TerminationSequence, InputsEndOnStandardError) {
+    struct Case {
+        const char* name;
+        std::string input;
+        const char* errors;
+    };
+    const Case kCases[] = {
+        {"LF line ends", "Joe\n1:2/3\nOUT\ny\n",
+         "tvrnk: standard input ended inside an answer (each answer ends with a carriage "
+         "return)\n"},
+        {"CR LF line ends, cut short", "Joe\r\n1:2/3",
+         "tvrnk: standard input ended inside an answer\n"},
+        {"CR line ends, cut short", "Joe\r1:2/3", "tvrnk: standard input ended inside an answer\n"},
+        {"an end-of-file mark before the line feed", "Jo\x1A\ne\r",
+         "tvrnk: standard input ended inside an answer\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        FakeTerminal terminal;
+        terminal.RedirectInput(c.input);
+        int status = terminal.Run([](Console& console) {
+            for (;;) {
+                PromptedInput(console, "Name", QuestionMark::With);
+            }
+        });
+        EXPECT_EQ(status, 62);
+        EXPECT_EQ(terminal.streams.errors, c.errors);
+    }
 }
 
 TEST(ErrorMessage, KnowsEveryErrorOfTheProgram) {
@@ -85,6 +168,7 @@ TEST(RunErrorOnConsole, ReportThenEmptyRowThenExitKeyPrompt) {
     EXPECT_EQ(terminal.keyboard.discards, 1);
     EXPECT_GT(terminal.process.slept, 0);
     EXPECT_TRUE(terminal.streams.output.empty());
+    EXPECT_EQ(terminal.streams.errors, "");
 }
 
 TEST(RunErrorRedirected, ReportGoesToOutputWithoutPromptOrWait) {
@@ -122,6 +206,7 @@ TEST(BreakStopOnConsole, BreakFollowsTextThenPromptOnNextRow) {
     EXPECT_EQ(RowText(terminal.screen, 1),
               "Enter the users name AS it appears on the BBS? Joe*Break*");
     EXPECT_EQ(RowText(terminal.screen, 2), "Hit any key to return to system");
+    EXPECT_EQ(terminal.streams.errors, "");
 }
 
 TEST(EndProgram, EndsWithStatusZeroAndNoPrompt) {
@@ -133,6 +218,7 @@ TEST(EndProgram, EndsWithStatusZeroAndNoPrompt) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(RowText(terminal.screen, 2), "");
     EXPECT_EQ(terminal.keyboard.discards, 0);
+    EXPECT_EQ(terminal.streams.errors, "");
 }
 
 TEST(TerminationSequence, ClosesChannelsBeforeExitKeyWaitThenHandsConsoleBack) {

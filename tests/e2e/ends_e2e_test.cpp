@@ -42,6 +42,10 @@ void ExpectTerminalPutBack(PtySession& session) {
     std::size_t own = bytes.rfind("\x1b]112\x1b\\");
     EXPECT_TRUE(own != std::string::npos && own > grey);
     for (int row = 1; row < session.CursorRow(); ++row) {
+        // Standard error's line comes after the terminal is back, in the terminal's colours.
+        if (session.RowText(row).starts_with("tvrnk: ")) {
+            continue;
+        }
         EXPECT_EQ(session.Background(row, 1), kBlack) << "row " << row;
     }
     for (int row = session.CursorRow() + 1; row <= 25; ++row) {
@@ -75,7 +79,8 @@ TEST(RunErrorReport, InputPastEndOfFileFollowsTheTypedText) {
         EXPECT_EQ(session.RowText(9), ending.lastRow);
         std::string report = session.RowText(10);
         EXPECT_TRUE(std::regex_match(report, kEndOfInputReport)) << report;
-        EXPECT_EQ(session.RowText(11), "");
+        EXPECT_EQ(session.RowText(11), "tvrnk: standard input ended inside an answer");
+        EXPECT_EQ(session.RowText(12), "");
         EXPECT_EQ(session.Bytes().find(kExitKeyPrompt), std::string::npos);
         ExpectTerminalPutBack(session);
         std::remove(input.c_str());
@@ -266,6 +271,13 @@ TEST(RunErrorReport, FileErrorOnTheTerminalWaitsForTheExitKey) {
     EXPECT_EQ(WEXITSTATUS(status), 75);
     EXPECT_TRUE(std::filesystem::is_directory(session.Directory() / "POINTS.CTL"));
     ExpectTerminalPutBack(session);
+    // Standard error's line comes once the terminal is back, after the key, below the prompt.
+    const std::string& bytes = session.Bytes();
+    std::size_t line = bytes.find("tvrnk: POINTS.CTL: Is a directory\r\n");
+    ASSERT_NE(line, std::string::npos);
+    EXPECT_GT(line, bytes.rfind(kExitKeyPrompt));
+    EXPECT_GT(line, bytes.rfind("\x1b]112\x1b\\"));
+    EXPECT_EQ(session.RowText(21), "tvrnk: POINTS.CTL: Is a directory");
 }
 
 // On a 24-row window the exit key prompt lands on the grid's bottom row, below the window: the

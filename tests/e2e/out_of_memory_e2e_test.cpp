@@ -1,5 +1,5 @@
 // The program under a limit of its address space: whatever the limit, it ends with "Out of
-// memory" and status 7, or does its whole job; nothing ever reaches standard error.
+// memory" and status 7, or does its whole job; standard error gets the one line that says so.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,11 +55,12 @@ TEST(OutOfMemory, TooSmallAnAddressSpaceEndsWithTheReport) {
         if (run.exitStatus == kNotLoaded) {
             break;
         }
-        EXPECT_EQ(run.errors, "");
         if (DidWholeJob(run, directory)) {
+            EXPECT_EQ(run.errors, "");
             continue;
         }
         EXPECT_EQ(run.exitStatus, kOutOfMemory);
+        EXPECT_EQ(run.errors, "tvrnk: out of memory\n");
         EXPECT_NE(run.output.find("Out of memory"), std::string::npos) << run.output;
         EXPECT_FALSE(FileBytes(directory.Path() / "POINTS.CTL").has_value());
         ++reports;

@@ -1,6 +1,10 @@
 // The program itself appending to POINTS.CTL in a directory of its own: whole passes, faults of
 // the real file system, and many runs at once.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -78,6 +82,7 @@ TEST_F(PointsFileProcess, ConfirmedPassAppendsExactlyOneLine) {
         EXPECT_EQ(run.exitStatus, 0);
         EXPECT_NE(run.output.find("\r\nAdding to POINTS.CTL...Done\r\n\r\n"), std::string::npos);
         EXPECT_EQ(ReadFile(points()), "Joe,D:\\MAILER\\OUT\\00EA0038.HLO\r\n");
+        EXPECT_EQ(run.errors, "");
     }
 }
 
@@ -97,6 +102,7 @@ TEST_F(PointsFileProcess, FaultsAreReportedAndLeaveTheFileAsItWas) {
         RunOptions options;
         int status;
         const char* message;
+        const char* errors;  // standard error: the file and the system's words
     };
     const std::string oldLines = [] {
         std::string lines;
@@ -110,7 +116,8 @@ TEST_F(PointsFileProcess, FaultsAreReportedAndLeaveTheFileAsItWas) {
          [](const fs::path& p) { fs::create_directory(p); },
          {},
          75,
-         "Path/File access error"},
+         "Path/File access error",
+         "tvrnk: POINTS.CTL: Is a directory\n"},
         {"read-only",
          [&](const fs::path& p) {
              WriteFile(p, oldLines);
@@ -119,22 +126,26 @@ TEST_F(PointsFileProcess, FaultsAreReportedAndLeaveTheFileAsItWas) {
          },
          {.unprivileged = true},
          75,
-         "Path/File access error"},
+         "Path/File access error",
+         "tvrnk: POINTS.CTL: Permission denied\n"},
         {"a link to a full device",
          [](const fs::path& p) { fs::create_symlink("/dev/full", p); },
          {},
          61,
-         "Disk full"},
+         "Disk full",
+         "tvrnk: POINTS.CTL: No space left on device\n"},
         {"size limit cuts the write short",
          [&](const fs::path& p) { WriteFile(p, oldLines); },
          {.fileSize = oldLines.size() + 5},
          61,
-         "Disk full"},
+         "Disk full",
+         "tvrnk: POINTS.CTL: File too large\n"},
         {"size limit reached already",
          [&](const fs::path& p) { WriteFile(p, oldLines); },
          {.fileSize = oldLines.size()},
          61,
-         "Disk full"},
+         "Disk full",
+         "tvrnk: POINTS.CTL: File too large\n"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -146,8 +157,64 @@ TEST_F(PointsFileProcess, FaultsAreReportedAndLeaveTheFileAsItWas) {
         std::regex report(std::string("Adding to POINTS\\.CTL\\.\\.\\.\r\n") + c.message +
                           " in module POINTS   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n$");
         EXPECT_TRUE(std::regex_search(run.output, report)) << run.output;
+        EXPECT_EQ(run.errors, c.errors);
         EXPECT_EQ(Snapshot(points()), before);
     }
+}
+
+// Answers that end inside one: standard output's report as always, and standard error says what
+// ended, with the hint where the answers had line feeds but no carriage return.
+TEST_F(PointsFileProcess, InputsEndIsExplainedOnStandardError) {
+    struct Case {
+        const char* name;
+        const char* answers;
+        const char* errors;
+    };
+    constexpr Case kCases[] = {
+        {"LF line ends", "Joe\n1:234/56\nd:\\mailer\\out\ny\n",
+         "tvrnk: standard input ended inside an answer (each answer ends with a carriage "
+         "return)\n"},
+        {"cut short", "Joe\r\n1:234/56", "tvrnk: standard input ended inside an answer\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run = Run(c.answers);
+        EXPECT_EQ(run.exitStatus, 62);
+        EXPECT_NE(run.output.find("Input past end of file in module POINTS"), std::string::npos);
+        EXPECT_EQ(run.errors, c.errors);
+        EXPECT_FALSE(fs::exists(points()));
+    }
+}
+
+// Standard error's reader gone before the line: the line is lost, the run's status is not.
+TEST_F(PointsFileProcess, GoneReaderOfStandardErrorLeavesTheExitStatus) {
+    fs::create_directory(points());
+    int errors[2];
+    int input[2];
+    ASSERT_EQ(pipe(errors), 0);
+    ASSERT_EQ(pipe(input), 0);
+    close(errors[0]);
+    ASSERT_EQ(write(input[1], kAnswers, sizeof kAnswers - 1),
+              static_cast<ssize_t>(sizeof kAnswers - 1));
+    close(input[1]);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGPIPE, SIG_DFL);
+        int output = open("/dev/null", O_WRONLY);
+        if (chdir(directory.c_str()) != 0 || dup2(input[0], 0) < 0 || dup2(output, 1) < 0 ||
+            dup2(errors[1], 2) < 0) {
+            _exit(126);
+        }
+        execl(TVRNK_BINARY, TVRNK_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(input[0]);
+    close(errors[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 75);
 }
 
 TEST_F(PointsFileProcess, FiftyRunsAtOnceGiveFiftyWholeLines) {

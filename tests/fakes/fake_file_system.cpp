@@ -100,12 +100,20 @@ bool FakeFileSystem::ParentExists(const std::string& path) const {
     return slash != std::string::npos && directories.count(path.substr(0, slash)) != 0;
 }
 
+FileResult FakeFileSystem::Refused(FileError error) {
+    return FileResult{0, error, kSystemErrorBase + static_cast<int>(error)};
+}
+
+std::string FakeFileSystem::SystemMessage(int systemError) const {
+    return "system error " + std::to_string(systemError);
+}
+
 FileResult FakeFileSystem::FullPath(const std::string& name, std::string& path) {
     if (deferrals != nullptr && *deferrals == 0) {
         ++undeferredCalls;
     }
     if (currentDirectoryError != FileError::None) {
-        return FileResult{0, currentDirectoryError};
+        return Refused(currentDirectoryError);
     }
     path = currentDirectory + "/" + name;
     return {};
@@ -113,17 +121,17 @@ FileResult FakeFileSystem::FullPath(const std::string& name, std::string& path) 
 
 FileResult FakeFileSystem::Open(const std::string& path, OpenMode mode) {
     if (FileError error = Injected(Call::Open, path); error != FileError::None) {
-        return FileResult{0, error};
+        return Refused(error);
     }
     if (directories.count(path) != 0) {
-        return FileResult{0, FileError::AccessDenied};
+        return Refused(FileError::AccessDenied);
     }
     auto it = files_.find(path);
     if (it == files_.end() || !ParentExists(path)) {
-        return FileResult{0, FileError::NotFound};
+        return Refused(FileError::NotFound);
     }
     if (readOnly.count(path) != 0 || (mode == OpenMode::ReadWrite && writeOnly.count(path))) {
-        return FileResult{0, FileError::AccessDenied};
+        return Refused(FileError::AccessDenied);
     }
     int handle = nextHandle_++;
     handles_[handle] = std::make_shared<OpenFile>(OpenFile{it->second, path, 0});
@@ -132,10 +140,10 @@ FileResult FakeFileSystem::Open(const std::string& path, OpenMode mode) {
 
 FileResult FakeFileSystem::Create(const std::string& path) {
     if (FileError error = Injected(Call::Create, path); error != FileError::None) {
-        return FileResult{0, error};
+        return Refused(error);
     }
     if (!ParentExists(path)) {
-        return FileResult{0, FileError::NotFound};
+        return Refused(FileError::NotFound);
     }
     if (files_.count(path) == 0) {
         files_.emplace(path, std::make_shared<File>(File{"", nextIndex_++}));
@@ -146,10 +154,10 @@ FileResult FakeFileSystem::Create(const std::string& path) {
 FileResult FakeFileSystem::Seek(int handle, std::int64_t position) {
     OpenFile* open = Find(handle);
     if (open == nullptr) {
-        return FileResult{0, FileError::Other};
+        return Refused(FileError::Other);
     }
     if (FileError error = Injected(Call::Seek, open->path); error != FileError::None) {
-        return FileResult{0, error};
+        return Refused(error);
     }
     open->position = position;
     return FileResult{position};
@@ -163,10 +171,10 @@ FileResult FakeFileSystem::SeekToEnd(int handle) {
 FileResult FakeFileSystem::Read(int handle, char* data, std::size_t size) {
     OpenFile* open = Find(handle);
     if (open == nullptr || writeOnly.count(open->path) != 0) {
-        return FileResult{0, FileError::Other};
+        return Refused(FileError::Other);
     }
     if (FileError error = Injected(Call::Read, open->path); error != FileError::None) {
-        return FileResult{0, error};
+        return Refused(error);
     }
     const std::string& bytes = open->file->bytes;
     auto start = std::min(static_cast<std::size_t>(open->position), bytes.size());
@@ -178,10 +186,10 @@ FileResult FakeFileSystem::Read(int handle, char* data, std::size_t size) {
 FileResult FakeFileSystem::Write(int handle, std::string_view bytes) {
     OpenFile* open = Find(handle);
     if (open == nullptr) {
-        return FileResult{0, FileError::Other};
+        return Refused(FileError::Other);
     }
     if (FileError error = Injected(Call::Write, open->path); error != FileError::None) {
-        return FileResult{0, error};
+        return Refused(error);
     }
     if (dead_) {
         bytes = bytes.substr(0, std::min(bytes.size(), cutBytes_));
@@ -194,7 +202,7 @@ FileResult FakeFileSystem::Write(int handle, std::string_view bytes) {
         auto limit = content.size() + static_cast<std::size_t>(*spaceLeft);
         count = position >= limit ? 0 : std::min(count, limit - position);
         if (count == 0 && !bytes.empty()) {
-            return FileResult{0, FileError::DiskFull};
+            return Refused(FileError::DiskFull);
         }
     }
     if (content.size() < position + count) {
@@ -214,14 +222,14 @@ FileResult FakeFileSystem::Write(int handle, std::string_view bytes) {
 FileResult FakeFileSystem::Reserve(int handle, std::int64_t position, std::int64_t length) {
     OpenFile* open = Find(handle);
     if (open == nullptr) {
-        return FileResult{0, FileError::Other};
+        return Refused(FileError::Other);
     }
     if (FileError error = Injected(Call::Reserve, open->path); error != FileError::None) {
-        return FileResult{0, error};
+        return Refused(error);
     }
     auto size = static_cast<std::int64_t>(open->file->bytes.size());
     if (spaceLeft && position + length - size > *spaceLeft) {
-        return FileResult{0, FileError::DiskFull};
+        return Refused(FileError::DiskFull);
     }
     return {};
 }
@@ -229,10 +237,10 @@ FileResult FakeFileSystem::Reserve(int handle, std::int64_t position, std::int64
 FileResult FakeFileSystem::Truncate(int handle, std::int64_t size) {
     OpenFile* open = Find(handle);
     if (open == nullptr) {
-        return FileResult{0, FileError::Other};
+        return Refused(FileError::Other);
     }
     if (FileError error = Injected(Call::Truncate, open->path); error != FileError::None) {
-        return FileResult{0, error};
+        return Refused(error);
     }
     std::string& content = open->file->bytes;
     if (spaceLeft) {
@@ -245,10 +253,10 @@ FileResult FakeFileSystem::Truncate(int handle, std::int64_t size) {
 FileResult FakeFileSystem::Sync(int handle) {
     OpenFile* open = Find(handle);
     if (open == nullptr) {
-        return FileResult{0, FileError::Other};
+        return Refused(FileError::Other);
     }
     if (FileError error = Injected(Call::Sync, open->path); error != FileError::None) {
-        return FileResult{0, error};
+        return Refused(error);
     }
     if (BaseName(open->path) == "POINTS.CTL") {
         ++syncs;
@@ -259,13 +267,13 @@ FileResult FakeFileSystem::Sync(int handle) {
 FileResult FakeFileSystem::Lock(int handle) {
     OpenFile* open = Find(handle);
     if (open == nullptr) {
-        return FileResult{0, FileError::Other};
+        return Refused(FileError::Other);
     }
     if (FileError error = Injected(Call::Lock, open->path); error != FileError::None) {
-        return FileResult{0, error};
+        return Refused(error);
     }
     if (lockedElsewhere.count(open->path) != 0) {
-        return FileResult{0, FileError::LockViolation};
+        return Refused(FileError::LockViolation);
     }
     return {};
 }
@@ -273,10 +281,10 @@ FileResult FakeFileSystem::Lock(int handle) {
 FileResult FakeFileSystem::Duplicate(int handle) {
     auto it = handles_.find(handle);
     if (it == handles_.end()) {
-        return FileResult{0, FileError::Other};
+        return Refused(FileError::Other);
     }
     if (FileError error = Injected(Call::Duplicate, it->second->path); error != FileError::None) {
-        return FileResult{0, error};
+        return Refused(error);
     }
     int copy = nextHandle_++;
     handles_[copy] = it->second;
@@ -286,10 +294,10 @@ FileResult FakeFileSystem::Duplicate(int handle) {
 FileResult FakeFileSystem::Close(int handle) {
     std::string path = PathOf(handle);
     if (handles_.erase(handle) == 0) {
-        return FileResult{0, FileError::Other};
+        return Refused(FileError::Other);
     }
     if (FileError error = Injected(Call::Close, path); error != FileError::None) {
-        return FileResult{0, error};
+        return Refused(error);
     }
     return {};
 }
@@ -297,10 +305,10 @@ FileResult FakeFileSystem::Close(int handle) {
 FileResult FakeFileSystem::Identify(int handle, FileIdentity& identity) {
     OpenFile* open = Find(handle);
     if (open == nullptr) {
-        return FileResult{0, FileError::Other};
+        return Refused(FileError::Other);
     }
     if (FileError error = Injected(Call::Identify, open->path); error != FileError::None) {
-        return FileResult{0, error};
+        return Refused(error);
     }
     identity = FileIdentity{1, open->file->index};
     return {};
@@ -308,7 +316,7 @@ FileResult FakeFileSystem::Identify(int handle, FileIdentity& identity) {
 
 FileResult FakeFileSystem::Exists(const std::string& path) {
     if (FileError error = Injected(Call::Exists, path); error != FileError::None) {
-        return FileResult{0, error};
+        return Refused(error);
     }
     bool there = files_.count(path) != 0 || directories.count(path) != 0 || links.count(path);
     return FileResult{there ? 1 : 0};
@@ -316,16 +324,16 @@ FileResult FakeFileSystem::Exists(const std::string& path) {
 
 FileResult FakeFileSystem::CreateNew(const std::string& path, int like) {
     if (FileError error = Injected(Call::CreateNew, path); error != FileError::None) {
-        return FileResult{0, error};
+        return Refused(error);
     }
     if (Find(like) == nullptr || !ParentExists(path)) {
-        return FileResult{0, FileError::NotFound};
+        return Refused(FileError::NotFound);
     }
     if (readOnlyDirectories.count(path.substr(0, path.find_last_of('/'))) != 0) {
-        return FileResult{0, FileError::AccessDenied};
+        return Refused(FileError::AccessDenied);
     }
     if (files_.count(path) != 0 || directories.count(path) != 0 || links.count(path) != 0) {
-        return FileResult{0, FileError::Other};
+        return Refused(FileError::Other);
     }
     auto file = std::make_shared<File>(File{"", nextIndex_++});
     files_[path] = file;
@@ -336,14 +344,14 @@ FileResult FakeFileSystem::CreateNew(const std::string& path, int like) {
 
 FileResult FakeFileSystem::OpenOrdinary(const std::string& path) {
     if (FileError error = Injected(Call::OpenOrdinary, path); error != FileError::None) {
-        return FileResult{0, error};
+        return Refused(error);
     }
     if (links.count(path) != 0 || directories.count(path) != 0) {
-        return FileResult{0, FileError::Invalid};
+        return Refused(FileError::Invalid);
     }
     auto it = files_.find(path);
     if (it == files_.end()) {
-        return FileResult{0, FileError::NotFound};
+        return Refused(FileError::NotFound);
     }
     int handle = nextHandle_++;
     handles_[handle] = std::make_shared<OpenFile>(OpenFile{it->second, path, 0});
@@ -352,14 +360,14 @@ FileResult FakeFileSystem::OpenOrdinary(const std::string& path) {
 
 FileResult FakeFileSystem::Remove(const std::string& path) {
     if (FileError error = Injected(Call::Remove, path); error != FileError::None) {
-        return FileResult{0, error};
+        return Refused(error);
     }
     if (readOnlyDirectories.count(path.substr(0, path.find_last_of('/'))) != 0 ||
         directories.count(path) != 0) {
-        return FileResult{0, FileError::AccessDenied};
+        return Refused(FileError::AccessDenied);
     }
     if (files_.erase(path) == 0 && links.erase(path) == 0) {
-        return FileResult{0, FileError::NotFound};
+        return Refused(FileError::NotFound);
     }
     return {};
 }
@@ -367,7 +375,7 @@ FileResult FakeFileSystem::Remove(const std::string& path) {
 FileResult FakeFileSystem::SyncDirectory(const std::string& path) {
     if (FileError error = Injected(Call::SyncDirectory, path.substr(0, path.find_last_of('/')));
         error != FileError::None) {
-        return FileResult{0, error};
+        return Refused(error);
     }
     ++directorySyncs;
     return {};

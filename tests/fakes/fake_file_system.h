@@ -83,6 +83,10 @@ public:
     void Restart();
     // The calls made so far, each as its kind and its file's name ("Write POINTS.CTL").
     const std::vector<std::string>& Log() const { return log_; }
+    // "system error N" for the code of any refusal, which is kSystemErrorBase plus its cause.
+    std::string SystemMessage(int systemError) const override;
+
+    static constexpr int kSystemErrorBase = 1000;
 
     // Puts an ordinary file at path; its directory is made too.
     void AddFile(const std::string& path, const std::string& bytes);
@@ -124,6 +128,8 @@ private:
     // run is cut, and from the call the run is cut in on, nothing is logged any more.
     FileError Injected(Call call, const std::string& path);
     std::string PathOf(int handle);
+    // The refusal for error, with the system's code that stands for it.
+    static FileResult Refused(FileError error);
     OpenFile* Find(int handle);
     bool ParentExists(const std::string& path) const;
 

@@ -72,7 +72,7 @@ public:
     // When set: the break key comes once this many bytes of the input have been read.
     std::optional<std::size_t> breakAfter;
     std::string output;
-    std::string errors;  // what went to standard error
+    std::string errors;  // the lines written to standard error, each ended by LF
 };
 
 class FakeProcess : public Process {

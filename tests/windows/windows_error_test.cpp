@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string>
 #include <string_view>
 
 #include "console/channel_errors.h"
@@ -56,6 +57,25 @@ TEST(FileErrorFromWindowsError, RefusalsThatChangeTheChannelsNextStep) {
     for (DWORD error : {ERROR_WRITE_PROTECT, ERROR_SHARING_VIOLATION}) {
         EXPECT_TRUE(AccessRefused(FileErrorFromWindowsError(error))) << "error " << error;
     }
+}
+
+// Standard error's words for a code: the system's message as one line, without the final period
+// and line end that FormatMessageW gives it; none for a code the system has no message for.
+TEST(WindowsErrorMessage, IsTheSystemsMessageAsOneLine) {
+    for (DWORD error : {ERROR_ACCESS_DENIED, ERROR_DISK_FULL, ERROR_SHARING_VIOLATION}) {
+        std::string message = WindowsErrorMessage(error);
+        ASSERT_FALSE(message.empty()) << "error " << error;
+        EXPECT_NE(message.back(), '.') << message;
+        EXPECT_EQ(message.find_first_of("\r\n"), std::string::npos) << message;
+        EXPECT_EQ(RefusalFromWindowsError(error).systemError, static_cast<int>(error));
+    }
+    EXPECT_EQ(WindowsErrorMessage(0x2000FFFF), "");
+}
+
+TEST(WindowsErrorMessage, Utf8AndUtf16RoundTrip) {
+    const std::string text = "Zugriff verweigert \xC3\xA4\xE2\x82\xAC";
+    EXPECT_EQ(WideFromUtf8(text), L"Zugriff verweigert \u00E4\u20AC");
+    EXPECT_EQ(Utf8FromWide(WideFromUtf8(text)), text);
 }
 
 }  // namespace

@@ -159,6 +159,24 @@ TEST_F(WindowsProgram, ConsoleScrollsTheWindowAboveTheSoftKeyLine) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kBreakStatus) << status;
 }
 
+// POINTS.CTL a directory: the report and the exit key prompt on the console, and once the key is
+// pressed and the console is back, standard error's line there, written to the console itself.
+TEST_F(WindowsProgram, ConsoleFileErrorIsNamedOnStandardErrorAfterTheExitKey) {
+    PtySession session(OnConsole());
+    fs::create_directory(session.Directory() / "POINTS.CTL");
+    ASSERT_NO_FATAL_FAILURE(ReachConfirmation(session, "1:2/3"));
+    session.Send("y");
+    ASSERT_TRUE(session.WaitForRow(20, "Hit any key to return to system")) << session.RowText(20);
+    EXPECT_EQ(session.Bytes().find("tvrnk: POINTS.CTL: "), std::string::npos);
+    ASSERT_TRUE(session.WaitQuiet(300));
+    session.Send("x");
+    int status = session.WaitExit();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 75) << status;
+    std::size_t line = session.Bytes().find("tvrnk: POINTS.CTL: ");
+    ASSERT_NE(line, std::string::npos);
+    EXPECT_GT(line, session.Bytes().rfind("Hit any key to return to system"));
+}
+
 // A whole registration on the console: the summary in magenta, "Done", and the record.
 TEST_F(WindowsProgram, ConsoleRegistrationWritesTheRecord) {
     PtySession session(OnConsole());
