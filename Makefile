@@ -74,11 +74,13 @@ rpm:
 	scripts/build-rpm $(RPMS)
 
 # The Debian package: lintian on the .changes, blhc on the build log, hardening-check and the
-# packaged program; built again elsewhere and compared byte for byte; its autopkgtests on the
-# installed program in a bookworm chroot. The RPM: rpmlint, its Requires, %check and the program.
+# packaged program; built again elsewhere and compared byte for byte; built with DEB_BUILD_OPTIONS
+# noopt, nostrip, nocheck and parallel=2, each seen honoured; its autopkgtests on the installed
+# program in a bookworm chroot. The RPM: rpmlint, its Requires, %check and the program.
 test-package: deps deb
 	scripts/check-package $(DEBS)/tvrnk_$(DEB_VERSION)_$(DEB_ARCH).changes
 	scripts/check-reproducible $(DEBS)
+	scripts/check-build-options $(DEBS)
 	scripts/run-autopkgtest $(DEBS)
 
 test-rpm: deps rpm
