@@ -14,7 +14,7 @@ BUILD_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVRNK_WERROR=ON
 RUN_OPTIONS := $(BUILD_OPTIONS) -DTVRNK_TESTS=OFF
 
 .PHONY: run check test build-unit test-unit test-fresh test-sanitize build-fuzz test-fuzz test-style test-package \
-    windows test-windows bench deps build-deps clean
+    deb rpm test-rpm windows test-windows bench deps build-deps clean
 
 run: build-deps
 	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) $(GENERATOR) $(RUN_OPTIONS)
@@ -23,9 +23,9 @@ run: build-deps
 
 # Every check: the tests, the program built without the tests' packages, the same tests with
 # AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzzing run, the style checks, the
-# Debian package, the Windows builds' tests and the ARM builds' tests.
-test: deps test-unit test-fresh test-sanitize test-fuzz test-style test-package test-windows \
-    test-windows32 test-arm
+# Debian and RPM packages, the Windows builds' tests and the ARM builds' tests.
+test: deps test-unit test-fresh test-sanitize test-fuzz test-style test-package test-rpm \
+    test-windows test-windows32 test-arm
 
 build-unit:
 	cmake -S . -B $(BUILD) $(GENERATOR) $(BUILD_OPTIONS) -DTVRNK_TESTS=ON
@@ -59,8 +59,32 @@ test-fuzz: build-fuzz
 test-style: test-unit
 	scripts/check-style $(BUILD)
 
-test-package: test-unit
-	scripts/check-package $(BUILD)
+# The packages, built from the committed source as the distributions build them: the Debian
+# source package and this machine's binary packages in build-deb/, the RPMs in build-rpm/ (with
+# BUILD=build).
+DEBS := $(BUILD)-deb
+RPMS := $(BUILD)-rpm
+DEB_VERSION = $(shell dpkg-parsechangelog -l debian/changelog -S Version)
+DEB_ARCH = $(shell dpkg --print-architecture)
+
+deb:
+	scripts/build-deb $(DEBS)
+
+rpm:
+	scripts/build-rpm $(RPMS)
+
+# The Debian package: lintian on the .changes, blhc on the build log, hardening-check and the
+# packaged program; built again elsewhere and compared byte for byte; built with DEB_BUILD_OPTIONS
+# noopt, nostrip, nocheck and parallel=2, each seen honoured; its autopkgtests on the installed
+# program in a bookworm chroot. The RPM: rpmlint, its Requires, %check and the program.
+test-package: deps deb
+	scripts/check-package $(DEBS)/tvrnk_$(DEB_VERSION)_$(DEB_ARCH).changes
+	scripts/check-reproducible $(DEBS)
+	scripts/check-build-options $(DEBS)
+	scripts/run-autopkgtest $(DEBS)
+
+test-rpm: deps rpm
+	scripts/check-rpm $(RPMS)
 
 # The Windows console build, cross-compiled with mingw-w64: one static tvrnk.exe and its ZIP
 # package. Its tests run under wine: the unit tests; the dialogues beside the program built here
@@ -104,9 +128,11 @@ wine-tests-windows32:
 	TVRNK_WINDOWS_BINARY=$(CURDIR)/$(BUILD)-windows32/tvrnk.exe $(BUILD)/tests/wine/wine_tests
 	scripts/check-package-windows $(BUILD)-windows32
 
-# Linux on ARM boards, cross-compiled with Debian's compilers: the arm64 and the armhf program
-# and their Debian packages. Their tests run under qemu-user: the unit tests; the dialogues beside
-# the program built here and on a pseudo-terminal; the package.
+# Linux on ARM boards: the arm64 and the armhf Debian packages, cross-built from the same source
+# by dpkg-buildpackage -a into build-deb/. Their tests run under qemu-user: the unit tests of the
+# project's own cross build (build-arm64/, build-armhf/, with the cross compilers' toolchain
+# files); the dialogues of the packaged program beside the program built here and on a
+# pseudo-terminal; the package's checks.
 ARM_ARCHS := arm64 armhf
 arm_triple_arm64 := aarch64-linux-gnu
 arm_triple_armhf := arm-linux-gnueabihf
@@ -127,18 +153,20 @@ bench-tools:
 arm: $(ARM_ARCHS:%=arm-%)
 
 $(ARM_ARCHS:%=arm-%): arm-%: arm-tools
-	cmake -S . -B $(BUILD)-$* $(GENERATOR) $(CROSS_BUILD_TYPE) -DTVRNK_WERROR=ON \
-	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(arm_triple_$*).cmake
-	cmake --build $(BUILD)-$*
-	cd $(BUILD)-$* && cpack -G DEB >/dev/null && ls tvrnk_*_$*.deb
+	scripts/build-deb -a $* $(DEBS)
 
 test-arm: $(ARM_ARCHS:%=test-arm-%)
 
 $(ARM_ARCHS:%=test-arm-%): test-arm-%: deps arm-% build-unit
+	cmake -S . -B $(BUILD)-$* $(GENERATOR) $(CROSS_BUILD_TYPE) -DTVRNK_WERROR=ON \
+	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(arm_triple_$*).cmake
+	cmake --build $(BUILD)-$*
 	$(CTEST) --test-dir $(BUILD)-$* --timeout 300
-	TVRNK_FOREIGN_BINARY=$(CURDIR)/$(BUILD)-$*/tvrnk TVRNK_EMULATOR="$(arm_emulator)" \
+	rm -rf $(BUILD)-$*/package
+	dpkg-deb -x $(DEBS)/tvrnk_$(DEB_VERSION)_$*.deb $(BUILD)-$*/package
+	TVRNK_FOREIGN_BINARY=$(CURDIR)/$(BUILD)-$*/package/usr/bin/tvrnk TVRNK_EMULATOR="$(arm_emulator)" \
 	    $(BUILD)/tests/qemu/qemu_tests
-	scripts/check-package $(BUILD)-$* $(arm_emulator)
+	scripts/check-package $(DEBS)/tvrnk_$(DEB_VERSION)_$*.changes $(arm_emulator)
 
 # The Windows build's program is measured under wine beside the one built here, and the line
 # editor's fuzz target in the fuzz build.

@@ -2,6 +2,5 @@
 # system) with Debian's g++-aarch64-linux-gnu; its programs run here under qemu-aarch64.
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(TVRNK_CROSS_TRIPLE aarch64-linux-gnu)
-set(TVRNK_DEBIAN_ARCH arm64)
 set(TVRNK_QEMU qemu-aarch64)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)

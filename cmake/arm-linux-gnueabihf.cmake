@@ -3,6 +3,5 @@
 # programs run here under qemu-arm.
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(TVRNK_CROSS_TRIPLE arm-linux-gnueabihf)
-set(TVRNK_DEBIAN_ARCH armhf)
 set(TVRNK_QEMU qemu-arm)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)

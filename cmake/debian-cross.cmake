@@ -1,7 +1,7 @@
 # What the toolchain files of the Linux cross builds share: Debian's cross compilers for the
 # triple TVRNK_CROSS_TRIPLE, the target's libraries from /usr/TRIPLE, and the programs built run
-# under qemu-user with that folder as their root for the dynamic loader. TVRNK_DEBIAN_ARCH names
-# the Debian architecture of the package.
+# under qemu-user with that folder as their root for the dynamic loader. The Debian packages of
+# these architectures are built by dpkg-buildpackage -a from debian/.
 set(CMAKE_SYSTEM_NAME Linux)
 
 set(CMAKE_C_COMPILER ${TVRNK_CROSS_TRIPLE}-gcc)

@@ -47,7 +47,9 @@ TEST(ClosedStandardInput, ReadsAsTheEndOfTheInput) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        chdir(scratch.Path().c_str());
+        if (chdir(scratch.Path().c_str()) != 0) {
+            _exit(127);
+        }
         int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, 1);
         close(out);
@@ -77,7 +79,9 @@ TEST(BackgroundJob, ScriptedRunCompletesWithoutStopping) {
         pid_t job = fork();
         if (job == 0) {
             setpgid(0, 0);
-            chdir(scratch.Path().c_str());
+            if (chdir(scratch.Path().c_str()) != 0) {
+                _exit(127);
+            }
             int in = open(input.c_str(), O_RDONLY);
             int out = open("output", O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(in, 0);
@@ -128,7 +132,9 @@ TEST(OtherTerminal, ItsMasterSideIsRedirectedItsOrdinarySideTheConsole) {
         pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            chdir(scratch.Path().c_str());
+            if (chdir(scratch.Path().c_str()) != 0) {
+                _exit(127);
+            }
             dup2(programEnd, 0);
             dup2(programEnd, 1);
             close(other);
