@@ -23,9 +23,21 @@ bool IsLinuxConsole(std::string_view term);
 inline constexpr std::string_view kCursorStyleQuery = "\x1bP$q q\x1b\\";
 
 // Whether the terminal answers the cursor style query: the Linux console would show the query as
-// text, and PuTTY ignores it.
+// text, and PuTTY and rxvt-unicode ignore it.
 bool AnswersCursorStyleQuery(std::string_view term);
 
-// Whether the terminal takes the cursor colour sequences (OSC 12, OSC 112); the Linux console
-// knows no such sequence and might show it as text.
+// The cursor style (DECSCUSR's number) that gives the terminal its own default shape back: 0,
+// which most terminals take as their configured shape, but rxvt-unicode (its names rxvt,
+// rxvt-*) as a blinking block, where its default is a steady one (2).
+int DefaultCursorStyle(std::string_view term);
+
+// Whether the terminal takes the cursor colour sequences (OSC 12, OSC 112) and gives its own
+// colour back: the Linux console knows no such sequence and might show it as text; rxvt-unicode
+// takes the colour but can neither reset it nor report it, and draws the cursor in the colours of
+// the cell under it without one.
 bool TakesCursorColour(std::string_view term);
+
+// Whether the terminal is mlterm, by its names (mlterm, mlterm-*) or by the MLTERM variable that
+// it sets whatever TERM says: its underline cursor ignores the cursor colour and is drawn in
+// its own text colour, which on its default theme is the PC's black.
+bool IsMlterm(std::string_view term, bool mltermVariableSet);

@@ -86,7 +86,7 @@ TEST(NarrowWindow, CursorAndTheLastTypedCharactersStayInView) {
         AppendUtf8(session.CharAt(4, c), typed);
     }
     EXPECT_EQ(typed, "Joe Sysop");
-    EXPECT_EQ(session.CharAt(4, column), 0u);  // the cursor's cell, the next to type
+    EXPECT_EQ(session.CharAt(4, column), U' ');  // the cursor's cell, a written blank
     EXPECT_EQ(session.RowText(4).rfind("BBS? Joe Sysop"), session.RowText(4).size() - 14);
     session.Type("\r");
     ASSERT_TRUE(session.WaitForRow(6, " Please enter Joe Sysop's address. IE 1:"));
@@ -147,8 +147,8 @@ TEST(NoColor, NoColourIsSentAndTheSoftKeyLabelsAreInReverseVideo) {
 }
 
 // The cursor colour goes where the terminal takes the xterm colour sequences, set once and put
-// back once, never to the Linux console nor without colours; the style query not to the Linux
-// console nor PuTTY.
+// back once, never to the Linux console, rxvt-unicode (which can neither reset nor report it) nor
+// without colours; the style query not to the Linux console, PuTTY nor rxvt-unicode.
 TEST(TerminalNames, CursorColourAndStyleQueryOnlyWhereTheyAreKnown) {
     struct Case {
         const char* variable;
@@ -157,7 +157,7 @@ TEST(TerminalNames, CursorColourAndStyleQueryOnlyWhereTheyAreKnown) {
         bool query;
     };
     constexpr Case kCases[] = {
-        {"TERM", "xterm-256color", true, true}, {"TERM", "rxvt-unicode-256color", true, true},
+        {"TERM", "xterm-256color", true, true}, {"TERM", "rxvt-unicode-256color", false, false},
         {"TERM", "st-256color", true, true},    {"TERM", "putty-256color", true, false},
         {"TERM", "linux", false, false},        {"NO_COLOR", "1", false, true},
     };
@@ -176,8 +176,8 @@ TEST(TerminalNames, CursorColourAndStyleQueryOnlyWhereTheyAreKnown) {
         session.Send("\r");
         session.WaitExit();
         const std::string& bytes = session.Bytes();
-        EXPECT_EQ(count(bytes, "\x1b]12;#aaaaaa\x1b\\"), c.colour ? 1 : 0);
-        EXPECT_EQ(count(bytes, "\x1b]112\x1b\\"), c.colour ? 1 : 0);
+        EXPECT_EQ(count(bytes, "\x1b]12;#aaaaaa\a"), c.colour ? 1 : 0);
+        EXPECT_EQ(count(bytes, "\x1b]112\a"), c.colour ? 1 : 0);
         EXPECT_EQ(count(bytes, "\x1b]"), c.colour ? 2 : 0);
         EXPECT_EQ(count(bytes, "\x1bP$q q\x1b\\"), c.query ? 1 : 0);
     }
