@@ -183,4 +183,35 @@ TEST(TerminalNames, CursorColourAndStyleQueryOnlyWhereTheyAreKnown) {
     }
 }
 
+// mlterm, by its name or by the variable it sets under any TERM, gets a steady block for
+// overwrite mode and a blinking one for insert mode; other terminals the underline and the block.
+TEST(TerminalNames, MltermGetsBlockCursors) {
+    struct Case {
+        const char* variable;
+        const char* value;
+        const char* overwrite;
+        const char* insert;
+    };
+    constexpr Case kCases[] = {
+        {"TERM", "mlterm", "\x1b[2 q", "\x1b[1 q"},
+        {"MLTERM", "3.9.3", "\x1b[2 q", "\x1b[1 q"},
+        {"MLTERM", "", "\x1b[4 q", "\x1b[2 q"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+        PtySession session(WithVariable(c.variable, c.value));
+        ASSERT_TRUE(session.WaitForRow(4, kNameQuestion));
+        ASSERT_TRUE(session.WaitQuiet());
+        EXPECT_TRUE(session.Bytes().ends_with(c.overwrite))
+            << ::testing::PrintToString(session.Bytes().substr(session.Bytes().size() - 12));
+        std::size_t mark = session.Bytes().size();
+        session.SendKey(VTERM_KEY_INS);
+        ASSERT_TRUE(session.WaitFor([&] { return session.Bytes().size() > mark; }));
+        ASSERT_TRUE(session.WaitQuiet());
+        EXPECT_EQ(session.Bytes().substr(mark), c.insert);
+        session.Send("\r");
+        session.WaitExit();
+    }
+}
+
 }  // namespace
