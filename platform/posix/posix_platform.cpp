@@ -69,7 +69,7 @@ CellEncoder::Options ScreenOptions(const TerminalCharset& charset) {
     options.cursorColour = options.colour && TakesCursorColour(term);
     options.defaultCursorStyle = DefaultCursorStyle(term);
     const char* mlterm = std::getenv("MLTERM");
-    options.blockCursors = IsMlterm(term, mlterm != nullptr && *mlterm != '\0');
+    options.blockCursors = WantsBlockCursors(term, mlterm != nullptr && *mlterm != '\0');
     return options;
 }
 

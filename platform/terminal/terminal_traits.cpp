@@ -30,8 +30,10 @@ bool AnswersCursorStyleQuery(std::string_view term) {
 
 int DefaultCursorStyle(std::string_view term) { return IsRxvt(term) ? 2 : 0; }
 
-bool TakesCursorColour(std::string_view term) { return !IsLinuxConsole(term) && !IsRxvt(term); }
+bool TakesCursorColour(std::string_view term) {
+    return !IsLinuxConsole(term) && KeyFamilyOf(term) != KeyFamily::St;
+}
 
-bool IsMlterm(std::string_view term, bool mltermVariableSet) {
+bool WantsBlockCursors(std::string_view term, bool mltermVariableSet) {
     return mltermVariableSet || IsNamed(term, "mlterm");
 }

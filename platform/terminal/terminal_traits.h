@@ -31,13 +31,15 @@ bool AnswersCursorStyleQuery(std::string_view term);
 // rxvt-*) as a blinking block, where its default is a steady one (2).
 int DefaultCursorStyle(std::string_view term);
 
-// Whether the terminal takes the cursor colour sequences (OSC 12, OSC 112) and gives its own
-// colour back: the Linux console knows no such sequence and might show it as text; rxvt-unicode
-// takes the colour but can neither reset it nor report it, and draws the cursor in the colours of
-// the cell under it without one.
+// Whether the terminal gets the cursor colour sequences (OSC 12, OSC 112): the Linux console
+// knows no such sequence and might show it as text; st (its names st, st-*, stterm, stterm-*)
+// takes the colour but cannot reset it, and its cursor has a light grey of its own. rxvt-unicode
+// cannot reset it either, but draws the cursor in its own text colour without it, black on its
+// default theme: it gets the colour, and keeps it after the end.
 bool TakesCursorColour(std::string_view term);
 
-// Whether the terminal is mlterm, by its names (mlterm, mlterm-*) or by the MLTERM variable that
-// it sets whatever TERM says: its underline cursor ignores the cursor colour and is drawn in
-// its own text colour, which on its default theme is the PC's black.
-bool IsMlterm(std::string_view term, bool mltermVariableSet);
+// Whether an underline cursor could hide on the program's black cells, so that blocks stand for
+// it: mlterm, known by its names (mlterm, mlterm-*) or by the MLTERM variable that it sets
+// whatever TERM says, draws its underline in its own text colour whatever it is told, black on
+// its default theme.
+bool WantsBlockCursors(std::string_view term, bool mltermVariableSet);

@@ -147,8 +147,8 @@ TEST(NoColor, NoColourIsSentAndTheSoftKeyLabelsAreInReverseVideo) {
 }
 
 // The cursor colour goes where the terminal takes the xterm colour sequences, set once and put
-// back once, never to the Linux console, rxvt-unicode (which can neither reset nor report it) nor
-// without colours; the style query not to the Linux console, PuTTY nor rxvt-unicode.
+// back once, never to the Linux console, st (which cannot reset it and has a light grey cursor of
+// its own) nor without colours; the style query not to the Linux console, PuTTY nor rxvt-unicode.
 TEST(TerminalNames, CursorColourAndStyleQueryOnlyWhereTheyAreKnown) {
     struct Case {
         const char* variable;
@@ -157,8 +157,8 @@ TEST(TerminalNames, CursorColourAndStyleQueryOnlyWhereTheyAreKnown) {
         bool query;
     };
     constexpr Case kCases[] = {
-        {"TERM", "xterm-256color", true, true}, {"TERM", "rxvt-unicode-256color", false, false},
-        {"TERM", "st-256color", true, true},    {"TERM", "putty-256color", true, false},
+        {"TERM", "xterm-256color", true, true}, {"TERM", "rxvt-unicode-256color", true, false},
+        {"TERM", "st-256color", false, true},   {"TERM", "putty-256color", true, false},
         {"TERM", "linux", false, false},        {"NO_COLOR", "1", false, true},
     };
     auto count = [](std::string_view bytes, std::string_view what) {

@@ -29,10 +29,10 @@ TEST(ErasesInBackgroundColour, GnuScreenOnlyInItsBceVariants) {
 }
 
 // st reads its own keys; the cursor colour and the style query go wherever the terminal knows
-// them, never to the Linux console, the query not to PuTTY, which ignores it, and neither to
-// rxvt-unicode, which answers no query and cannot give its own cursor colour back; its own
-// default style is a steady block, everyone else's is 0. mlterm is known by its name or its
-// variable.
+// them, never to the Linux console, the query not to PuTTY nor rxvt-unicode, which ignore it,
+// and no colour to st, which cannot give its own back; rxvt-unicode's own default style is a
+// steady block, everyone else's is 0. mlterm, known by its name or its variable, gets block
+// cursors.
 TEST(TerminalTraits, ByName) {
     struct Case {
         const char* term;
@@ -40,16 +40,16 @@ TEST(TerminalTraits, ByName) {
         bool styleQuery;
         bool cursorColour;
         int defaultStyle;
-        bool mlterm;
+        bool blocks;
     };
     constexpr Case kCases[] = {
-        {"st", KeyFamily::St, true, true, 0, false},
-        {"st-256color", KeyFamily::St, true, true, 0, false},
-        {"stterm-256color", KeyFamily::St, true, true, 0, false},
+        {"st", KeyFamily::St, true, false, 0, false},
+        {"st-256color", KeyFamily::St, true, false, 0, false},
+        {"stterm-256color", KeyFamily::St, true, false, 0, false},
         {"xterm-256color", KeyFamily::Common, true, true, 0, false},
-        {"rxvt-unicode-256color", KeyFamily::Common, false, false, 2, false},
-        {"rxvt-unicode", KeyFamily::Common, false, false, 2, false},
-        {"rxvt", KeyFamily::Common, false, false, 2, false},
+        {"rxvt-unicode-256color", KeyFamily::Common, false, true, 2, false},
+        {"rxvt-unicode", KeyFamily::Common, false, true, 2, false},
+        {"rxvt", KeyFamily::Common, false, true, 2, false},
         {"rxvtx", KeyFamily::Common, true, true, 0, false},
         {"mlterm", KeyFamily::Common, true, true, 0, true},
         {"mlterm-256color", KeyFamily::Common, true, true, 0, true},
@@ -69,8 +69,8 @@ TEST(TerminalTraits, ByName) {
         EXPECT_EQ(AnswersCursorStyleQuery(c.term), c.styleQuery);
         EXPECT_EQ(TakesCursorColour(c.term), c.cursorColour);
         EXPECT_EQ(DefaultCursorStyle(c.term), c.defaultStyle);
-        EXPECT_EQ(IsMlterm(c.term, false), c.mlterm);
-        EXPECT_TRUE(IsMlterm(c.term, true));  // MLTERM is set whatever TERM mlterm was told
+        EXPECT_EQ(WantsBlockCursors(c.term, false), c.blocks);
+        EXPECT_TRUE(WantsBlockCursors(c.term, true));  // MLTERM is set whatever TERM mlterm was told
     }
 }
 
