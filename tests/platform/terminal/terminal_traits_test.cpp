@@ -70,7 +70,8 @@ TEST(TerminalTraits, ByName) {
         EXPECT_EQ(TakesCursorColour(c.term), c.cursorColour);
         EXPECT_EQ(DefaultCursorStyle(c.term), c.defaultStyle);
         EXPECT_EQ(WantsBlockCursors(c.term, false), c.blocks);
-        EXPECT_TRUE(WantsBlockCursors(c.term, true));  // MLTERM is set whatever TERM mlterm was told
+        EXPECT_TRUE(
+            WantsBlockCursors(c.term, true));  // MLTERM is set whatever TERM mlterm was told
     }
 }
 
