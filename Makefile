@@ -14,7 +14,7 @@ BUILD_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVRNK_WERROR=ON
 RUN_OPTIONS := $(BUILD_OPTIONS) -DTVRNK_TESTS=OFF
 
 .PHONY: run check test build-unit test-unit test-fresh test-sanitize build-fuzz test-fuzz test-style test-package \
-    deb rpm test-rpm windows test-windows bench deps build-deps clean
+    deb rpm test-rpm test-terminals windows test-windows bench deps build-deps clean
 
 run: build-deps
 	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) $(GENERATOR) $(RUN_OPTIONS)
@@ -23,9 +23,10 @@ run: build-deps
 
 # Every check: the tests, the program built without the tests' packages, the same tests with
 # AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzzing run, the style checks, the
-# Debian and RPM packages, the Windows builds' tests and the ARM builds' tests.
+# Debian and RPM packages, the Windows builds' tests, the ARM builds' tests and the real
+# terminals.
 test: deps test-unit test-fresh test-sanitize test-fuzz test-style test-package test-rpm \
-    test-windows test-windows32 test-arm
+    test-windows test-windows32 test-arm test-terminals
 
 build-unit:
 	cmake -S . -B $(BUILD) $(GENERATOR) $(BUILD_OPTIONS) -DTVRNK_TESTS=ON
@@ -55,6 +56,13 @@ build-fuzz:
 
 test-fuzz: build-fuzz
 	scripts/run-fuzzers $(BUILD)-fuzz $(FUZZ_SECONDS)
+
+# The program in real terminal emulators on virtual X displays, keys typed by xdotool: the cursor
+# shows at the name question, nothing stray before the next prompt, the cursor as before after
+# the end; in each terminal's default theme and a second one.
+test-terminals: build-unit
+	@scripts/install-terminal-deps
+	scripts/check-terminals $(BUILD)/tvrnk
 
 test-style: test-unit
 	scripts/check-style $(BUILD)

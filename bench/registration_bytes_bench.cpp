@@ -6,7 +6,8 @@
 // between them, and the sequences the run needs whatever it shows (the clear in known colours,
 // the cursor shown, hidden and shown again, its shape asked for, set and put back, its colour set
 // and put back, the colours put back and the screen below erased in them, the keyboard's modes
-// set and put back).
+// set and put back), and each answer's input field written as blanks once, from the answer's
+// first column to the row's end, with the move back to that column.
 #include <benchmark/benchmark.h>
 #include <vterm.h>
 
@@ -62,10 +63,44 @@ int ColourCode(const VTermColor& colour) {
     return index < 8 ? 30 + index : 90 + index - 8;
 }
 
+// The text of a row of the screen, its blank end left out.
+std::string RowText(VTermScreen* screen, int row) {
+    std::string text;
+    for (int column = 1; column <= kColumns; ++column) {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(screen, VTermPos{row - 1, column - 1}, &cell);
+        char32_t c = cell.chars[0];
+        text += c == 0 ? ' ' : c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// The input fields' blanks: on each row that ends in a question mark, a blank and an answer, from
+// the answer's column on, and the move back there.
+int FieldBytes(VTermScreen* screen) {
+    int bytes = 0;
+    for (const auto& step : kAnswers) {
+        std::string answer(step[1]);
+        if (!answer.ends_with('\r')) {
+            continue;  // the confirmation's one key
+        }
+        answer.pop_back();
+        for (int row = 1; row <= kRows; ++row) {
+            std::string text = RowText(screen, row);
+            if (text.size() > answer.size() && text.ends_with("? " + answer)) {
+                int start = static_cast<int>(text.size() - answer.size()) + 1;
+                bytes += kColumns - start + 1 + CsiLength(start);
+                break;
+            }
+        }
+    }
+    return bytes;
+}
+
 // The least bytes that show the screen, from a cleared screen with the cursor at the top left.
 int LowerBound(VTerm* vt) {
     VTermScreen* screen = vterm_obtain_screen(vt);
-    int bytes = static_cast<int>(sizeof kRequired - 1);
+    int bytes = static_cast<int>(sizeof kRequired - 1) + FieldBytes(screen);
     int cursorRow = 1;
     int cursorColumn = 1;
     int colour = 37;

@@ -79,7 +79,8 @@ void SetKeyModes(TerminalPresenter& terminal, bool keysRead) {
     }
 }
 
-// How the screen is drawn: by TERM, and without colours when NO_COLOR is set and not empty.
+// How the screen is drawn: by TERM (and mlterm's own variable), and without colours when NO_COLOR
+// is set and not empty.
 CellEncoder::Options ScreenOptions(const TerminalCharset& charset) {
     std::string_view term = Term();
     CellEncoder::Options options;
@@ -88,6 +89,9 @@ CellEncoder::Options ScreenOptions(const TerminalCharset& charset) {
     options.backgroundErase = ErasesInBackgroundColour(term);
     options.colour = ColoursWanted();
     options.cursorColour = options.colour && TakesCursorColour(term);
+    options.defaultCursorStyle = DefaultCursorStyle(term);
+    const char* mlterm = std::getenv("MLTERM");
+    options.blockCursors = WantsBlockCursors(term, mlterm != nullptr && *mlterm != '\0');
     return options;
 }
 

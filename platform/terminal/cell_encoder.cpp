@@ -27,8 +27,10 @@ constexpr std::uint8_t kReverse = 0x70;
 constexpr std::uint8_t kBlink = 0x80;
 
 // The cursor in the PC's light grey (OSC 12), and in the terminal's own colour again (OSC 112).
-constexpr std::string_view kCursorColour = "\x1b]12;#aaaaaa\x1b\\";
-constexpr std::string_view kOwnCursorColour = "\x1b]112\x1b\\";
+// Each ends in BEL, which every terminal takes: rxvt-unicode ends an OSC without parameters at
+// the ESC of ST and shows the backslash.
+constexpr std::string_view kCursorColour = "\x1b]12;#aaaaaa\a";
+constexpr std::string_view kOwnCursorColour = "\x1b]112\a";
 
 // PC colour order (blue is 1, red is 4) to ANSI order (red is 1, blue is 4).
 constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -36,6 +38,10 @@ constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
 int Background(std::uint8_t attribute) { return (attribute >> 4) & 0x07; }
 
 bool IsBlank(Cell cell) { return cell.byte == ' '; }
+
+// Whether a cursor drawn in the text colour shows on a blank in attribute: the foreground is not
+// the background (a bright one never is).
+bool ShowsCursor(std::uint8_t attribute) { return (attribute & 0x0F) != Background(attribute); }
 
 void AppendNumber(int n, std::string& out) {
     char digits[12];
@@ -98,7 +104,8 @@ struct CellEncoder::RowState {
     std::vector<Shown> cells;
 };
 
-CellEncoder::CellEncoder(Options options) : options_(options) {}
+CellEncoder::CellEncoder(Options options)
+    : options_(options), originalStyle_(options.defaultCursorStyle) {}
 
 void CellEncoder::Reset(Options options) {
     std::vector<Shown> shown = std::move(shown_);
@@ -136,6 +143,9 @@ void CellEncoder::Forget() {
 // A terminal given the user's shape before it named its style has the wrong one: it is sent
 // again with the next flush, or with the end.
 void CellEncoder::SetOriginalCursorStyle(int style) {
+    if (style == 1) {
+        style = 0;
+    }
     if (style != originalStyle_ && shapeChanged_ && shape_ == CursorShape::Original) {
         shapeKnown_ = false;
     }
@@ -158,6 +168,23 @@ Cell CellEncoder::Look(Cell cell) const {
     return cell;
 }
 
+// The input field: the input cursor's cell and the rest of its row.
+bool CellEncoder::InField(int row, int column) const {
+    return row == fieldRow_ && column >= fieldColumn_;
+}
+
+// Whether the terminal shows the model's cell at row, column of the view, as loaded: in the field
+// a blank must have been written, in a foreground that shows on its background.
+bool CellEncoder::IsCurrent(int row, int column) const {
+    const Shown& shown = ShownAt(row, column);
+    Cell cell = row_[static_cast<std::size_t>(column - 1)];
+    if (!LooksSame(shown, cell) || !InField(row, column) || !IsBlank(cell)) {
+        return LooksSame(shown, cell);
+    }
+    return !shown.erased &&
+           (ShowsCursor(shown.cell.attribute) || shown.cell.attribute == cell.attribute);
+}
+
 bool CellEncoder::LooksSame(const Shown& shown, Cell cell) const {
     if (!shown.known || shown.cell.byte != cell.byte) {
         return false;
@@ -178,7 +205,7 @@ CellEncoder::Shown CellEncoder::Erased() const {
     if (attribute_ < 0 || !CanErase(static_cast<std::uint8_t>(attribute_))) {
         return Shown{};
     }
-    return Shown{Cell{' ', static_cast<std::uint8_t>(attribute_)}, true};
+    return Shown{Cell{' ', static_cast<std::uint8_t>(attribute_)}, true, true};
 }
 
 void CellEncoder::ScrollUp(int top, int bottom, std::uint8_t attribute, std::string& out) {
@@ -231,6 +258,7 @@ void CellEncoder::ScrollUp(int top, int bottom, std::uint8_t attribute, std::str
 
 void CellEncoder::Encode(const MemoryScreen& model, std::string& out) {
     PrepareShadow(model, out);
+    FindField(model);
     if (cursorVisible_ != 0 && !model.CursorVisible()) {
         out += "\x1b[?25l";  // before drawing, so the cursor does not run along the changes
         cursorVisible_ = 0;
@@ -238,7 +266,7 @@ void CellEncoder::Encode(const MemoryScreen& model, std::string& out) {
     loadedRow_ = 0;
     for (int row = 1; row <= ClipRows(); ++row) {
         if (allRows_ || touched_[static_cast<std::size_t>(row - 1)] != 0 ||
-            model.RowChanged(row + rowShift_)) {
+            model.RowChanged(row + rowShift_) || row == fieldRow_) {
             LoadRow(model, row);
             EncodeRow(row, out);
         }
@@ -247,6 +275,17 @@ void CellEncoder::Encode(const MemoryScreen& model, std::string& out) {
     allRows_ = false;
     EncodeCursor(model, out);
     loadedRow_ = 0;
+}
+
+// The input cursor is the visible one in the program's own shapes, while an answer is typed.
+// Only with colours: without them every cell, erased or written, takes the terminal's own.
+void CellEncoder::FindField(const MemoryScreen& model) {
+    fieldRow_ = 0;
+    fieldColumn_ = 0;
+    if (options_.colour && model.CursorVisible() && model.Shape() != CursorShape::Original) {
+        fieldRow_ = std::clamp(model.CursorRow() - rowShift_, 1, ClipRows());
+        fieldColumn_ = std::clamp(model.CursorColumn() - columnShift_, 1, ClipColumns());
+    }
 }
 
 void CellEncoder::PrepareShadow(const MemoryScreen& model, std::string& out) {
@@ -329,8 +368,7 @@ void CellEncoder::LoadRow(const MemoryScreen& model, int row) {
 void CellEncoder::EncodeRow(int row, std::string& out) {
     int columns = ClipColumns();
     int first = 1;
-    while (first <= columns &&
-           LooksSame(ShownAt(row, first), row_[static_cast<std::size_t>(first - 1)])) {
+    while (first <= columns && IsCurrent(row, first)) {
         ++first;
     }
     if (first > columns) {
@@ -426,7 +464,7 @@ void CellEncoder::EncodeCells(int row, std::string& out) {
     int eraseFrom = EraseTailStart(row);
     int end = eraseFrom <= columns ? eraseFrom - 1 : columns;
     for (int column = 1; column <= end; ++column) {
-        if (!LooksSame(ShownAt(row, column), row_[static_cast<std::size_t>(column - 1)])) {
+        if (!IsCurrent(row, column)) {
             MoveTo(row, column, out);
             EmitCell(row, column, out);
         }
@@ -440,11 +478,12 @@ void CellEncoder::EncodeCells(int row, std::string& out) {
     std::fill(&ShownAt(row, eraseFrom), &ShownAt(row, columns) + 1, Erased());
 }
 
-// The first column of the row's blank end, when erasing it with EL pays; else past the row.
+// The first column of the row's blank end, when erasing it with EL pays; else past the row. The
+// field's row has its end written.
 int CellEncoder::EraseTailStart(int row) const {
     int columns = ClipColumns();
     Cell last = row_[static_cast<std::size_t>(columns - 1)];
-    if (!IsBlank(last) || !CanErase(last.attribute)) {
+    if (!IsBlank(last) || !CanErase(last.attribute) || row == fieldRow_) {
         return columns + 1;
     }
     int start = columns;
@@ -463,10 +502,17 @@ int CellEncoder::EraseTailStart(int row) const {
     return changed >= kEraseMinCells ? start : columns + 1;
 }
 
+// A blank keeps the foreground the terminal has, and is shown in it; in the field, unless a cursor
+// in that colour would not show on it.
 void CellEncoder::EmitCell(int row, int column, std::string& out) {
     Cell cell = row_[static_cast<std::size_t>(column - 1)];
     if (IsBlank(cell)) {
-        SetBackgroundOf(cell.attribute, out);
+        if (InField(row, column) && !ShowsCursor(BlankLook(cell.attribute))) {
+            SetAttribute(cell.attribute, out);
+        } else {
+            SetBackgroundOf(cell.attribute, out);
+        }
+        cell.attribute = static_cast<std::uint8_t>(attribute_);
     } else {
         SetAttribute(cell.attribute, out);
     }
@@ -485,7 +531,7 @@ void CellEncoder::MoveTo(int row, int column, std::string& out) {
         return;
     }
     if (rowKnown && columnKnown && loadedRow_ == row && column > cursorColumn_ &&
-        column - cursorColumn_ <= kJoinGap && GapIsCheap(cursorColumn_, column)) {
+        column - cursorColumn_ <= kJoinGap && GapIsCheap(row, cursorColumn_, column)) {
         for (int gap = cursorColumn_; gap < column; ++gap) {
             EmitCell(row, gap, out);
         }
@@ -531,8 +577,8 @@ bool CellEncoder::LineFeedsReach(int row) const {
 }
 
 // Unchanged cells from..to-1 can be written again for less than a move: one byte each, in the
-// colours the terminal already has.
-bool CellEncoder::GapIsCheap(int from, int to) const {
+// colours the terminal already has (a foreground that shows on it for a blank of the field).
+bool CellEncoder::GapIsCheap(int row, int from, int to) const {
     if (attribute_ < 0) {
         return false;
     }
@@ -543,7 +589,8 @@ bool CellEncoder::GapIsCheap(int from, int to) const {
             return false;
         }
         bool sameLook = cell.attribute == current ||
-                        (IsBlank(cell) && Background(cell.attribute) == Background(current));
+                        (IsBlank(cell) && Background(cell.attribute) == Background(current) &&
+                         (!InField(row, column) || ShowsCursor(current)));
         if (!sameLook) {
             return false;
         }
@@ -589,14 +636,16 @@ void CellEncoder::SetAttribute(std::uint8_t attribute, std::string& out) {
 
 // A blank needs only the background: the foreground and blink the terminal has are kept.
 void CellEncoder::SetBackgroundOf(std::uint8_t attribute, std::string& out) {
+    SetAttribute(BlankLook(attribute), out);
+}
+
+// The SGR a blank in attribute's background is written in: the terminal's foreground and blink,
+// when known.
+std::uint8_t CellEncoder::BlankLook(std::uint8_t attribute) const {
     if (attribute_ < 0) {
-        SetAttribute(attribute, out);
-        return;
+        return attribute;
     }
-    auto current = static_cast<std::uint8_t>(attribute_);
-    if (Background(current) != Background(attribute)) {
-        SetAttribute(static_cast<std::uint8_t>((current & 0x8F) | (attribute & 0x70)), out);
-    }
+    return static_cast<std::uint8_t>((attribute_ & 0x8F) | (attribute & 0x70));
 }
 
 void CellEncoder::EncodeCursor(const MemoryScreen& model, std::string& out) {
@@ -622,12 +671,19 @@ void CellEncoder::EncodeCursor(const MemoryScreen& model, std::string& out) {
 }
 
 std::string CellEncoder::ShapeBytes(CursorShape shape) const {
-    // The Linux console has the PC's lower half block; elsewhere the block stands for it.
+    // The Linux console has the PC's lower half block; elsewhere the block stands for it, and
+    // where the underline would not show, the blinking block stands for the block.
     switch (shape) {
         case CursorShape::Underline:
-            return options_.linuxConsole ? "\x1b[?2c" : "\x1b[4 q";
+            if (options_.linuxConsole) {
+                return "\x1b[?2c";
+            }
+            return options_.blockCursors ? "\x1b[2 q" : "\x1b[4 q";
         case CursorShape::HalfBlock:
-            return options_.linuxConsole ? "\x1b[?4c" : "\x1b[2 q";
+            if (options_.linuxConsole) {
+                return "\x1b[?4c";
+            }
+            return options_.blockCursors ? "\x1b[1 q" : "\x1b[2 q";
         case CursorShape::Original:
             break;
     }

@@ -15,14 +15,22 @@
 //                                       bottom margin (DECSTBM); CSI r at the end
 //   CSI ?25 l, CSI ?25 h                cursor hidden, shown (DECTCEM)
 //   CSI 4 SP q, CSI 2 SP q, CSI n SP q  underline, block, the user's own shape (DECSCUSR): the
-//                                       style the terminal named at start, else 0
-//   OSC 12 ; #aaaaaa ST, OSC 112 ST     the cursor in the PC's light grey for the run, the
+//                                       style the terminal named at start (1 as 0), else the
+//                                       terminal's default
+//   CSI 2 SP q, CSI 1 SP q              steady and blinking block for the underline and the
+//                                       block, where an underline cursor would not show
+//   OSC 12 ; #aaaaaa BEL, OSC 112 BEL   the cursor in the PC's light grey for the run, the
 //                                       terminal's own cursor colour at the end
 //   CSI ?2 c, CSI ?4 c, CSI ?0 c        the same on the Linux console
 //   CSI ?7 l, CSI ?7 h                  autowrap off for the run, on at the end
 //   BEL                                 the bell (added by the screen)
 //   glyphs: UTF-8 of code page 437, or the bytes of a single-byte codeset; '?' for a glyph the
 //           terminal's character set lacks
+//
+// Under the input cursor (visible, in the underline or block shape), and from there to the end of
+// its row (the input field), blanks are written, in a foreground that shows on their background,
+// never left to an erase: terminals that draw the cursor in the colour of the cell's text would
+// draw it in their own text colour on an erased cell.
 //
 // The line feeds rely on the terminal's output translation being off (ONLCR turns LF into CR LF):
 // a move by line feed always starts with CR, and afterwards only the row is taken as known.
@@ -45,6 +53,12 @@ public:
         // The cursor in the PC's light grey for the run: a terminal whose own cursor colour is its
         // text colour would draw it black on the PC's black cells.
         bool cursorColour = false;
+        // The terminal's style for DECSCUSR 0 is not its default one: the style handed back when
+        // it names none.
+        int defaultCursorStyle = 0;
+        // The terminal draws an underline cursor in its own text colour whatever it is told: the
+        // cursor is a steady block in overwrite mode, a blinking one in insert mode.
+        bool blockCursors = false;
     };
 
     explicit CellEncoder(Options options);
@@ -61,7 +75,9 @@ public:
     void Forget();
 
     // The terminal named the user's own cursor style (DECSCUSR's number, 0 to 6): the cursor goes
-    // back to it, not to style 0, whenever the program gives the user's shape back.
+    // back to it, not to the default style, whenever the program gives the user's shape back. A
+    // 1 goes back as 0, which is a blinking block too where 1 is the terminal's own answer for no
+    // style set, and the configured shape where the terminal has one.
     void SetOriginalCursorStyle(int style);
 
     // The model's rows top..bottom have just moved up by one, the last filled with blanks in
@@ -90,6 +106,7 @@ private:
     struct alignas(4) Shown {
         Cell cell;
         bool known = false;
+        bool erased = false;  // by an erase, an insert or a scroll, not written
     };
     struct RowState;
 
@@ -101,6 +118,9 @@ private:
     }
     Cell Look(Cell cell) const;
     bool LooksSame(const Shown& shown, Cell cell) const;
+    bool InField(int row, int column) const;
+    bool IsCurrent(int row, int column) const;
+    void FindField(const MemoryScreen& model);
     bool CanErase(std::uint8_t attribute) const;
     Shown Erased() const;
     void PrepareShadow(const MemoryScreen& model, std::string& out);
@@ -116,9 +136,10 @@ private:
     void EmitCell(int row, int column, std::string& out);
     void MoveTo(int row, int column, std::string& out);
     bool LineFeedsReach(int row) const;
-    bool GapIsCheap(int from, int to) const;
+    bool GapIsCheap(int row, int from, int to) const;
     void SetAttribute(std::uint8_t attribute, std::string& out);
     void SetBackgroundOf(std::uint8_t attribute, std::string& out);
+    std::uint8_t BlankLook(std::uint8_t attribute) const;
     void EncodeCursor(const MemoryScreen& model, std::string& out);
     std::string ShapeBytes(CursorShape shape) const;
     void AppendHandBack(const MemoryScreen& model, int row, int column, std::string& out) const;
@@ -144,14 +165,16 @@ private:
     int marginTop_ = 0;  // the terminal's scroll margins; 0 when not known
     int marginBottom_ = 0;
     bool marginsChanged_ = false;  // margins other than the whole screen were ever set
-    int cursorRow_ = 0;            // where the terminal's cursor stands; 0 when not known
+    int fieldRow_ = 0;             // the input cursor's cell in an Encode, in the view; 0 for none
+    int fieldColumn_ = 0;
+    int cursorRow_ = 0;  // where the terminal's cursor stands; 0 when not known
     int cursorColumn_ = 0;
     int attribute_ = -1;  // the terminal's current SGR as a PC attribute; -1 when not known
     int cursorVisible_ = -1;
     bool shapeKnown_ = true;  // at start the terminal has the user's own shape
     CursorShape shape_ = CursorShape::Original;
     bool shapeChanged_ = false;
-    int originalStyle_ = 0;
+    int originalStyle_ = 0;             // set from the options
     bool cursorColourSet_ = false;      // since the terminal was last cleared
     bool cursorColourChanged_ = false;  // ever in the run
 };

@@ -10,6 +10,9 @@ namespace {
 
 namespace ck = console_key;
 
+// A key held down repeats; more than a line's worth of one key is never wanted at once.
+constexpr int kMaxRepeat = 255;
+
 // A key's event without a modifier, with Shift, with Ctrl and with Alt; code 0 for none.
 struct Entry {
     KeyEvent::Type type;
@@ -204,4 +207,21 @@ std::optional<KeyEvent> ConsoleKeyTranslator::Translate(const ConsoleKeyRecord& 
         return TypedCharacter(record.character);
     }
     return std::nullopt;
+}
+
+void ConsoleKeyTranslator::Append(std::span<const ConsoleKeyRecord> records,
+                                  ConsoleControlEvents control, std::deque<KeyEvent>& keys) {
+    for (const ConsoleKeyRecord& record : records) {
+        if (std::optional<KeyEvent> event = Translate(record)) {
+            int repeats = std::clamp<int>(record.repeatCount, 1, kMaxRepeat);
+            keys.insert(keys.end(), static_cast<std::size_t>(repeats), *event);
+        }
+    }
+    if (control.ctrlBreak) {
+        keys.push_back(BreakKey());
+    }
+    // With processed input off Ctrl-C is a key of its own; where the console sends it to the
+    // handler all the same, it is that key.
+    keys.insert(keys.end(), static_cast<std::size_t>(std::max(control.ctrlC, 0)),
+                CharacterKey(PcChar::CtrlC));
 }

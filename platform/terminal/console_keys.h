@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
+#include <span>
 
 #include "platform/keyboard.h"
 
@@ -55,6 +57,13 @@ inline constexpr std::uint16_t kOemPlus = 0xBB;  // the = and + key
 inline constexpr std::uint16_t kOemMinus = 0xBD;
 }  // namespace console_key
 
+// What the console's control handler saw since it was last asked: Ctrl-Break, and the Ctrl-C
+// presses that it sends there rather than as records.
+struct ConsoleControlEvents {
+    bool ctrlBreak = false;
+    int ctrlC = 0;
+};
+
 // Turns records into key events. It keeps one state: the digits typed on the numeric keypad
 // while Alt is held, which become one character when Alt is let go, as on the PC.
 class ConsoleKeyTranslator {
@@ -65,6 +74,13 @@ public:
     // nor does a character that code page 437 cannot show. Each record makes one event; the
     // caller repeats it repeatCount times.
     std::optional<KeyEvent> Translate(const ConsoleKeyRecord& record);
+
+    // Appends the events of the records read from the console's input buffer, each repeated
+    // repeatCount times (up to 255), and then those of the control events seen while they
+    // waited: a break typed right after some characters reaches the handler ahead of their
+    // records, and the characters are put in before it, as they were typed.
+    void Append(std::span<const ConsoleKeyRecord> records, ConsoleControlEvents control,
+                std::deque<KeyEvent>& keys);
 
 private:
     std::optional<KeyEvent> AltReleased(const ConsoleKeyRecord& record);

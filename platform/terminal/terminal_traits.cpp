@@ -14,6 +14,8 @@ bool IsNamed(std::string_view term, std::string_view name) {
            (term.starts_with(name) && term.size() > name.size() && term[name.size()] == '-');
 }
 
+bool IsRxvt(std::string_view term) { return IsNamed(term, "rxvt"); }
+
 }  // namespace
 
 bool IsLinuxConsole(std::string_view term) { return term.starts_with("linux"); }
@@ -23,7 +25,15 @@ KeyFamily KeyFamilyOf(std::string_view term) {
 }
 
 bool AnswersCursorStyleQuery(std::string_view term) {
-    return !IsLinuxConsole(term) && !term.starts_with("putty");
+    return !IsLinuxConsole(term) && !term.starts_with("putty") && !IsRxvt(term);
 }
 
-bool TakesCursorColour(std::string_view term) { return !IsLinuxConsole(term); }
+int DefaultCursorStyle(std::string_view term) { return IsRxvt(term) ? 2 : 0; }
+
+bool TakesCursorColour(std::string_view term) {
+    return !IsLinuxConsole(term) && KeyFamilyOf(term) != KeyFamily::St;
+}
+
+bool WantsBlockCursors(std::string_view term, bool mltermVariableSet) {
+    return mltermVariableSet || IsNamed(term, "mlterm");
+}

@@ -23,9 +23,23 @@ bool IsLinuxConsole(std::string_view term);
 inline constexpr std::string_view kCursorStyleQuery = "\x1bP$q q\x1b\\";
 
 // Whether the terminal answers the cursor style query: the Linux console would show the query as
-// text, and PuTTY ignores it.
+// text, and PuTTY and rxvt-unicode ignore it.
 bool AnswersCursorStyleQuery(std::string_view term);
 
-// Whether the terminal takes the cursor colour sequences (OSC 12, OSC 112); the Linux console
-// knows no such sequence and might show it as text.
+// The cursor style (DECSCUSR's number) that gives the terminal its own default shape back: 0,
+// which most terminals take as their configured shape, but rxvt-unicode (its names rxvt,
+// rxvt-*) as a blinking block, where its default is a steady one (2).
+int DefaultCursorStyle(std::string_view term);
+
+// Whether the terminal gets the cursor colour sequences (OSC 12, OSC 112): the Linux console
+// knows no such sequence and might show it as text; st (its names st, st-*, stterm, stterm-*)
+// takes the colour but cannot reset it, and its cursor has a light grey of its own. rxvt-unicode
+// cannot reset it either, but draws the cursor in its own text colour without it, black on its
+// default theme: it gets the colour, and keeps it after the end.
 bool TakesCursorColour(std::string_view term);
+
+// Whether an underline cursor could hide on the program's black cells, so that blocks stand for
+// it: mlterm, known by its names (mlterm, mlterm-*) or by the MLTERM variable that it sets
+// whatever TERM says, draws its underline in its own text colour whatever it is told, black on
+// its default theme.
+bool WantsBlockCursors(std::string_view term, bool mltermVariableSet);

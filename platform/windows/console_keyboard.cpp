@@ -1,15 +1,11 @@
 // Reading the Windows console's keys.
 #include "platform/windows/console_keyboard.h"
 
-#include <algorithm>
 #include <array>
 
 #include "platform/windows/windows_console.h"
 
 namespace {
-
-// A key held down repeats; more than a line's worth of one key is never wanted at once.
-constexpr int kMaxRepeat = 255;
 
 ConsoleKeyRecord ToRecord(const KEY_EVENT_RECORD& key) {
     return ConsoleKeyRecord{key.bKeyDown != FALSE,
@@ -33,37 +29,28 @@ void ConsoleKeyboard::TakeRecord(const INPUT_RECORD& record) {
     if (record.EventType != KEY_EVENT) {
         return;
     }
-    ConsoleKeyRecord key = ToRecord(record.Event.KeyEvent);
-    if (std::optional<KeyEvent> event = translator_.Translate(key)) {
-        int repeats = std::clamp<int>(key.repeatCount, 1, kMaxRepeat);
-        keys_.insert(keys_.end(), static_cast<std::size_t>(repeats), *event);
-    }
+    records_.push_back(ToRecord(record.Event.KeyEvent));
 }
 
+// The control handler's events are taken before the input buffer is read, so that the records
+// typed ahead of them are all there; the translator puts them in first.
 void ConsoleKeyboard::TakeEvents() {
-    if (TakeCtrlBreak()) {
-        keys_.push_back(BreakKey());
-    }
-    // With processed input off Ctrl-C is a key of its own; where the console sends it to the
-    // handler all the same, it is that key.
-    for (int count = TakeCtrlC(); count > 0; --count) {
-        keys_.push_back(CharacterKey(PcChar::CtrlC));
-    }
-    if (input_ == INVALID_HANDLE_VALUE) {
-        return;
-    }
+    ConsoleControlEvents control{TakeCtrlBreak(), TakeCtrlC()};
+    records_.clear();
     std::array<INPUT_RECORD, 64> records{};
     DWORD waiting = 0;
-    while (GetNumberOfConsoleInputEvents(input_, &waiting) && waiting > 0) {
+    while (input_ != INVALID_HANDLE_VALUE && GetNumberOfConsoleInputEvents(input_, &waiting) &&
+           waiting > 0) {
         DWORD read = 0;
         if (!ReadConsoleInputW(input_, records.data(), static_cast<DWORD>(records.size()), &read) ||
             read == 0) {
-            return;
+            break;
         }
         for (DWORD i = 0; i < read; ++i) {
             TakeRecord(records[i]);
         }
     }
+    translator_.Append(records_, control, keys_);
 }
 
 void ConsoleKeyboard::Wait(DWORD timeoutMs) {

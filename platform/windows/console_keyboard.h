@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <deque>
+#include <vector>
 
 #include "platform/keyboard.h"
 #include "platform/terminal/console_keys.h"
@@ -30,5 +31,6 @@ private:
     HANDLE input_;
     ConsolePresenter* presenter_;
     ConsoleKeyTranslator translator_;
+    std::vector<ConsoleKeyRecord> records_;  // the key records of one TakeEvents
     std::deque<KeyEvent> keys_;
 };

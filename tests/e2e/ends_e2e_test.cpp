@@ -36,10 +36,10 @@ void ExpectTerminalPutBack(PtySession& session) {
     EXPECT_TRUE(session.CursorVisible());
     EXPECT_EQ(session.CursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK);
     const std::string& bytes = session.Bytes();
-    std::size_t grey = bytes.find("\x1b]12;#aaaaaa\x1b\\");
+    std::size_t grey = bytes.find("\x1b]12;#aaaaaa\a");
     EXPECT_NE(grey, std::string::npos);
-    EXPECT_EQ(grey, bytes.rfind("\x1b]12;#aaaaaa\x1b\\"));
-    std::size_t own = bytes.rfind("\x1b]112\x1b\\");
+    EXPECT_EQ(grey, bytes.rfind("\x1b]12;#aaaaaa\a"));
+    std::size_t own = bytes.rfind("\x1b]112\a");
     EXPECT_TRUE(own != std::string::npos && own > grey);
     for (int row = 1; row < session.CursorRow(); ++row) {
         // Standard error's line comes after the terminal is back, in the terminal's colours.

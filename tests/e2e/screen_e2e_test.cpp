@@ -131,28 +131,28 @@ TEST(Screen, EmptyNameEndsWithTheTerminalAsItWas) {
     // shows the cursor in the user's shape, the restore adds only what it had not done; the
     // keyboard's modes from start are put back last.
     EXPECT_TRUE(
-        session.Bytes().ends_with("\x1b[0 q\x1b[m\x1b[J\x1b]112\x1b\\\x1b[?7h\x1b[?1;1036;1039r"));
+        session.Bytes().ends_with("\x1b[0 q\x1b[m\x1b[J\x1b]112\a\x1b[?7h\x1b[?1;1036;1039r"));
     const std::string& bytes = session.Bytes();
     EXPECT_EQ(bytes.find("\x1b[0 q"), bytes.rfind("\x1b[0 q"));
 }
 
 // The first screen asks the terminal for its cursor style; the style it names is the one it gets
-// back at the end, and its answer, whole or torn, types nothing. Without an answer: style 0.
+// back at the end, and its answer, whole or torn, types nothing. Without an answer, and for an
+// answer of 1 (a blinking block in xterm, kitty's answer for no style set): style 0.
 TEST(Screen, CursorStyleNamedAtStartIsPutBack) {
     struct Case {
         const char* what;
         std::vector<std::string>
             writes;  // the terminal's, one after another, the answer among them
         const char* style;
-        bool answered;
     };
     const Case kCases[] = {
-        {"answered, keys after it in one write", {"\x1bP1$r2 q\x1b\\Jo"}, "\x1b[2 q", true},
+        {"answered, keys after it in one write", {"\x1bP1$r2 q\x1b\\Jo"}, "\x1b[2 q"},
         {"answered in two pieces, the escape delay apart",
-         {"\x1bP1$r1", " q\x1b\\", "Jo"},
-         "\x1b[1 q",
-         true},
-        {"not answered", {"Jo"}, "\x1b[0 q", false},
+         {"\x1bP1$r6", " q\x1b\\", "Jo"},
+         "\x1b[6 q"},
+        {"answered 1", {"\x1bP1$r1 q\x1b\\Jo"}, "\x1b[0 q"},
+        {"not answered", {"Jo"}, "\x1b[0 q"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -173,9 +173,10 @@ TEST(Screen, CursorStyleNamedAtStartIsPutBack) {
         int status = session.WaitExit();
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_TRUE(bytes.ends_with(std::string(c.style) +
-                                    "\x1b[m\x1b[J\x1b]112\x1b\\\x1b[?7h\x1b[?1;1036;1039r"))
+                                    "\x1b[m\x1b[J\x1b]112\a\x1b[?7h\x1b[?1;1036;1039r"))
             << bytes.substr(bytes.size() - 40);
-        EXPECT_EQ(bytes.find("\x1b[0 q") == std::string::npos, c.answered);
+        EXPECT_EQ(bytes.find("\x1b[0 q") != std::string::npos,
+                  std::string_view(c.style) == "\x1b[0 q");
     }
 }
 

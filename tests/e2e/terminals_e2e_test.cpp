@@ -86,7 +86,7 @@ TEST(NarrowWindow, CursorAndTheLastTypedCharactersStayInView) {
         AppendUtf8(session.CharAt(4, c), typed);
     }
     EXPECT_EQ(typed, "Joe Sysop");
-    EXPECT_EQ(session.CharAt(4, column), 0u);  // the cursor's cell, the next to type
+    EXPECT_EQ(session.CharAt(4, column), U' ');  // the cursor's cell, a written blank
     EXPECT_EQ(session.RowText(4).rfind("BBS? Joe Sysop"), session.RowText(4).size() - 14);
     session.Type("\r");
     ASSERT_TRUE(session.WaitForRow(6, " Please enter Joe Sysop's address. IE 1:"));
@@ -147,8 +147,8 @@ TEST(NoColor, NoColourIsSentAndTheSoftKeyLabelsAreInReverseVideo) {
 }
 
 // The cursor colour goes where the terminal takes the xterm colour sequences, set once and put
-// back once, never to the Linux console nor without colours; the style query not to the Linux
-// console nor PuTTY.
+// back once, never to the Linux console, st (which cannot reset it and has a light grey cursor of
+// its own) nor without colours; the style query not to the Linux console, PuTTY nor rxvt-unicode.
 TEST(TerminalNames, CursorColourAndStyleQueryOnlyWhereTheyAreKnown) {
     struct Case {
         const char* variable;
@@ -157,8 +157,8 @@ TEST(TerminalNames, CursorColourAndStyleQueryOnlyWhereTheyAreKnown) {
         bool query;
     };
     constexpr Case kCases[] = {
-        {"TERM", "xterm-256color", true, true}, {"TERM", "rxvt-unicode-256color", true, true},
-        {"TERM", "st-256color", true, true},    {"TERM", "putty-256color", true, false},
+        {"TERM", "xterm-256color", true, true}, {"TERM", "rxvt-unicode-256color", true, false},
+        {"TERM", "st-256color", false, true},   {"TERM", "putty-256color", true, false},
         {"TERM", "linux", false, false},        {"NO_COLOR", "1", false, true},
     };
     auto count = [](std::string_view bytes, std::string_view what) {
@@ -176,10 +176,41 @@ TEST(TerminalNames, CursorColourAndStyleQueryOnlyWhereTheyAreKnown) {
         session.Send("\r");
         session.WaitExit();
         const std::string& bytes = session.Bytes();
-        EXPECT_EQ(count(bytes, "\x1b]12;#aaaaaa\x1b\\"), c.colour ? 1 : 0);
-        EXPECT_EQ(count(bytes, "\x1b]112\x1b\\"), c.colour ? 1 : 0);
+        EXPECT_EQ(count(bytes, "\x1b]12;#aaaaaa\a"), c.colour ? 1 : 0);
+        EXPECT_EQ(count(bytes, "\x1b]112\a"), c.colour ? 1 : 0);
         EXPECT_EQ(count(bytes, "\x1b]"), c.colour ? 2 : 0);
         EXPECT_EQ(count(bytes, "\x1bP$q q\x1b\\"), c.query ? 1 : 0);
+    }
+}
+
+// mlterm, by its name or by the variable it sets under any TERM, gets a steady block for
+// overwrite mode and a blinking one for insert mode; other terminals the underline and the block.
+TEST(TerminalNames, MltermGetsBlockCursors) {
+    struct Case {
+        const char* variable;
+        const char* value;
+        const char* overwrite;
+        const char* insert;
+    };
+    constexpr Case kCases[] = {
+        {"TERM", "mlterm", "\x1b[2 q", "\x1b[1 q"},
+        {"MLTERM", "3.9.3", "\x1b[2 q", "\x1b[1 q"},
+        {"MLTERM", "", "\x1b[4 q", "\x1b[2 q"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+        PtySession session(WithVariable(c.variable, c.value));
+        ASSERT_TRUE(session.WaitForRow(4, kNameQuestion));
+        ASSERT_TRUE(session.WaitQuiet());
+        EXPECT_TRUE(session.Bytes().ends_with(c.overwrite))
+            << ::testing::PrintToString(session.Bytes().substr(session.Bytes().size() - 12));
+        std::size_t mark = session.Bytes().size();
+        session.SendKey(VTERM_KEY_INS);
+        ASSERT_TRUE(session.WaitFor([&] { return session.Bytes().size() > mark; }));
+        ASSERT_TRUE(session.WaitQuiet());
+        EXPECT_EQ(session.Bytes().substr(mark), c.insert);
+        session.Send("\r");
+        session.WaitExit();
     }
 }
 

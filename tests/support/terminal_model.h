@@ -217,10 +217,10 @@ private:
 
     int Clamp(int n, int low, int high) const { return n < low ? low : n > high ? high : n; }
 
-    // Blanks in the current background, or in the terminal's own without background erase.
+    // Blanks in the current background, or in the terminal's own without background erase; in
+    // the terminal's own text colour either way, as an erase leaves it.
     Shown Blank() const {
-        return Shown{' ', foreground_, backgroundErase_ ? background_ : std::int8_t{-1}, false,
-                     false};
+        return Shown{' ', -1, backgroundErase_ ? background_ : std::int8_t{-1}, false, false};
     }
 
     void Erase(int row, int from, int to) {
@@ -262,6 +262,9 @@ private:
             LineFeedInRegion();
             return i + 2;
         }
+        if (bytes[i + 1] == ']') {
+            return CursorColour(bytes, i);
+        }
         Check(bytes[i + 1] == '[', "ESC starts only CSI and IND");
         std::size_t end = i + 2;
         while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3F) {
@@ -272,6 +275,17 @@ private:
         Check(final >= 0x40 && final <= 0x7E, "a sequence ends in a final byte");
         std::string_view body = bytes.substr(i + 2, end - i - 2);
         Csi(body, static_cast<char>(final));
+        return end + 1;
+    }
+
+    // OSC 12 with the PC's light grey, or OSC 112, each ended by BEL: the cursor's colour, which
+    // shows in no cell.
+    std::size_t CursorColour(std::string_view bytes, std::size_t i) {
+        std::size_t end = bytes.find('\a', i);
+        Check(end != std::string_view::npos, "an OSC ends in BEL within its flush");
+        std::string_view body = bytes.substr(i + 2, end - i - 2);
+        Check(colour_ && (body == "12;#aaaaaa" || body == "112"),
+              "the only OSC is the cursor colour's, with colours on");
         return end + 1;
     }
 
@@ -304,6 +318,21 @@ private:
         Check(cursorVisible_ == model.CursorVisible(),
               "the terminal shows the cursor as the model");
         Check(shape_ == model.Shape(), "the terminal's cursor has the model's shape");
+        if (colour_ && model.CursorVisible() && model.Shape() != CursorShape::Original) {
+            CompareField(cursorColumn, columns);
+        }
+    }
+
+    // A terminal may draw its cursor in the text colour of the cell under it: from the input
+    // cursor (visible, in one of the program's shapes) to the row's end, the input field, every
+    // cell was written in a foreground that shows on its background, blanks too.
+    void CompareField(int cursorColumn, int columns) const {
+        for (int column = cursorColumn; column <= columns; ++column) {
+            const Shown& shown = cells_[(row_ - 1) * columns_ + (column - 1)];
+            Check(shown.foreground >= 90 ||
+                      (shown.foreground >= 30 && shown.foreground - 30 != shown.background - 40),
+                  "the input field's cells are written in a foreground that shows");
+        }
     }
 
     // A shown cell's bytes as one word, for comparing a whole cell at once.
@@ -405,7 +434,8 @@ private:
         }
     }
 
-    // DECSCUSR 4, 2, 0 or the Linux console's ?2, ?4, ?0: underline, half block, the user's own.
+    // DECSCUSR 4, 2, or any other style, the user's own (0 where the terminal named none), or the
+    // Linux console's ?2, ?4, ?0: underline, half block, the user's own.
     void Shape(char number, bool linuxForm) {
         Check(linuxForm == linuxConsole_, "the cursor shape is set in the terminal's own form");
         char underline = linuxForm ? '2' : '4';
@@ -415,7 +445,8 @@ private:
         } else if (number == halfBlock) {
             shape_ = CursorShape::HalfBlock;
         } else {
-            Check(number == '0', "a cursor shape the encoder knows");
+            Check(linuxForm ? number == '0' : number >= '0' && number <= '6',
+                  "a cursor shape the encoder knows");
             shape_ = CursorShape::Original;
         }
     }

@@ -117,6 +117,29 @@ TEST_F(WindowsProgram, ConsoleCtrlCBreaksOffTheDialogue) {
     EXPECT_FALSE(fs::exists(session.Directory() / "POINTS.CTL"));
 }
 
+// Ctrl-C sent with the letters typed before it, in one write: wine's console makes the control
+// event of the terminal's signal, which the program sees before the key records of the letters,
+// and the letters still go in first. wine leaves the terminal's signals on, and without NOFLSH
+// the line discipline would drop the letters that wine had not read yet: the terminal here keeps
+// them, as `stty noflsh` does.
+TEST_F(WindowsProgram, ConsoleCtrlCRightAfterTheLettersFollowsThem) {
+    PtySession::Options options = OnConsole();
+    options.arguments.insert(options.arguments.begin(),
+                             {"-c", "stty noflsh && exec \"$0\" \"$@\"", options.program});
+    options.program = "/bin/sh";
+    PtySession session(options);
+    ASSERT_TRUE(ReachNameQuestion(session));
+    session.Send("Joe\003");
+    EXPECT_TRUE(session.WaitForRow(kNameRow, std::string(kNameQuestion) + " Joe*Break*"))
+        << session.RowText(kNameRow);
+    EXPECT_TRUE(session.WaitForRow(kNameRow + 1, "Hit any key to return to system"))
+        << session.RowText(kNameRow + 1);
+    ASSERT_TRUE(session.WaitQuiet(300));
+    session.Send("x");
+    int status = session.WaitExit();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kBreakStatus) << status;
+}
+
 // Addresses refused until the output window scrolls: the rows and their colours move up, the
 // soft-key line stays on the bottom row, and the question is asked on the window's last row.
 // A break ends it.

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/terminal/cp437.h"
+#include "platform/terminal/terminal_traits.h"
 #include "support/terminal_model.h"
 
 namespace {
@@ -25,13 +26,13 @@ struct Sizes {
 };
 
 // An encoder that has drawn the blank grid once, so that a test sees only the bytes of its own
-// change, and a strict terminal model that plays every byte the encoder sends (but for the
-// cursor colour, whose OSC the model does not know). The terminal's cursor then stands at the
+// change, and a strict terminal model that plays every byte the encoder sends (but for the block
+// cursors, whose numbers the model does not take). The terminal's cursor then stands at the
 // grid's cursor. Each encode marks the grid shown, as the terminal's presenter does.
 struct Drawn {
     explicit Drawn(CellEncoder::Options options = {}, Sizes sizes = {})
         : model(sizes.gridRows, sizes.gridColumns), encoder(options) {
-        if (!options.cursorColour) {
+        if (!options.blockCursors) {
             terminal.emplace(sizes.terminalRows, sizes.terminalColumns, options.charset.IsUtf8(),
                              options.linuxConsole, options.backgroundErase, options.colour);
         }
@@ -93,6 +94,10 @@ struct NotUtf8 : Settled {
 struct LinuxConsole : Settled {
     LinuxConsole() : Settled(CellEncoder::Options{TerminalCharset::Utf8(), true}) {}
 };
+
+// The first input cursor on the blank grid's first row: the field there, its 80 blanks, is
+// written once, with CR back to the cursor.
+const std::string kFirstRowField = std::string(80, ' ') + "\r";
 
 // The SGR sequences (CSI ... m) among the bytes.
 int SgrCount(std::string_view bytes) {
@@ -492,12 +497,12 @@ TEST_F(Settled, CursorVisibilityAndShape) {
     struct Case {
         bool visible;
         CursorShape shape;
-        const char* expected;
+        std::string expected;
     };
-    constexpr Case kCases[] = {
+    const Case kCases[] = {
         {true, CursorShape::Original, ""},
         {false, CursorShape::Original, "\x1b[?25l"},
-        {true, CursorShape::Underline, "\x1b[?25h\x1b[4 q"},
+        {true, CursorShape::Underline, kFirstRowField + "\x1b[?25h\x1b[4 q"},
         {true, CursorShape::HalfBlock, "\x1b[2 q"},
         {true, CursorShape::Original, "\x1b[0 q"},
     };
@@ -509,9 +514,70 @@ TEST_F(Settled, CursorVisibilityAndShape) {
     }
 }
 
+// Where an underline cursor would not show, overwrite mode has a steady block and insert mode a
+// blinking one; the user's own shape is given back as elsewhere.
+TEST(CellEncoder, BlockCursorsStandForTheUnderlineAndTheBlock) {
+    Drawn terminal({.blockCursors = true});
+    terminal.model.SetCursorShape(CursorShape::Underline);
+    EXPECT_EQ(terminal.Encode(), kFirstRowField + "\x1b[2 q");
+    terminal.model.SetCursorShape(CursorShape::HalfBlock);
+    EXPECT_EQ(terminal.Encode(), "\x1b[1 q");
+    EXPECT_EQ(terminal.encoder.RestoreBytes(terminal.model, true), "\x1b[m\x1b[J\x1b[0 q\x1b[?7h");
+    terminal.model.SetCursorShape(CursorShape::Original);
+    EXPECT_EQ(terminal.Encode(), "\x1b[0 q");
+}
+
+// The shape handed back, by the terminal's name and what it answered to the style query: its
+// answer, but 1 as 0 (kitty answers 1 for no style set, whatever its configuration says, and 0
+// gives that configuration back; xterm takes both as a blinking block); without an answer, 0,
+// which most terminals take as their configured shape, but rxvt-unicode's steady block, its
+// default, where its 0 would blink.
+TEST(CellEncoder, ShapeHandedBackByTerminalAndAnswer) {
+    struct Case {
+        const char* term;
+        std::optional<int> answer;
+        const char* handedBack;
+    };
+    constexpr Case kCases[] = {
+        {"xterm-256color", std::nullopt, "\x1b[0 q"},
+        {"xterm-256color", 0, "\x1b[0 q"},
+        {"xterm-256color", 1, "\x1b[0 q"},
+        {"xterm-256color", 2, "\x1b[2 q"},
+        {"xterm-256color", 6, "\x1b[6 q"},
+        {"xterm-kitty", 1, "\x1b[0 q"},
+        {"xterm-kitty", 6, "\x1b[6 q"},
+        {"st-256color", std::nullopt, "\x1b[0 q"},
+        {"rxvt-unicode-256color", std::nullopt, "\x1b[2 q"},
+        {"rxvt-unicode", std::nullopt, "\x1b[2 q"},
+        {"rxvt-unicode-256color", 0, "\x1b[0 q"},
+        {"rxvt-unicode-256color", 1, "\x1b[0 q"},
+        {"rxvt-unicode-256color", 2, "\x1b[2 q"},
+        {"rxvt-unicode-256color", 6, "\x1b[6 q"},
+        {"mlterm", std::nullopt, "\x1b[0 q"},
+        {"linux", std::nullopt, "\x1b[?0c"},
+        {"linux", 2, "\x1b[?0c"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.term) + " " + (c.answer ? std::to_string(*c.answer) : "none"));
+        CellEncoder::Options options{.linuxConsole = IsLinuxConsole(c.term),
+                                     .defaultCursorStyle = DefaultCursorStyle(c.term)};
+        Drawn terminal(options);
+        if (c.answer) {
+            terminal.encoder.SetOriginalCursorStyle(*c.answer);
+        }
+        terminal.model.SetCursorShape(CursorShape::Underline);
+        terminal.Encode();
+        std::string restore = terminal.encoder.RestoreBytes(terminal.model, true);
+        EXPECT_EQ(restore, std::string("\x1b[m\x1b[J") + c.handedBack + "\x1b[?7h");
+        // In the run the user's shape is the same one.
+        terminal.model.SetCursorShape(CursorShape::Original);
+        EXPECT_EQ(terminal.Encode(), c.handedBack);
+    }
+}
+
 TEST_F(LinuxConsole, CursorShapeUsesTheConsolesOwnSequences) {
     model.SetCursorShape(CursorShape::Underline);
-    EXPECT_EQ(Encode(), "\x1b[?2c");
+    EXPECT_EQ(Encode(), kFirstRowField + "\x1b[?2c");
     model.SetCursorShape(CursorShape::HalfBlock);
     EXPECT_EQ(Encode(), "\x1b[?4c");
     model.SetCursorShape(CursorShape::Original);
@@ -542,7 +608,7 @@ TEST_F(Settled, RestoreBytesResetTheShapeOnlyWhenItWasChanged) {
 TEST_F(Settled, UsersShapeIsTheStyleTheTerminalNamed) {
     encoder.SetOriginalCursorStyle(2);
     model.SetCursorShape(CursorShape::Underline);
-    EXPECT_EQ(Encode(), "\x1b[4 q");
+    EXPECT_EQ(Encode(), kFirstRowField + "\x1b[4 q");
     model.SetCursorShape(CursorShape::Original);
     EXPECT_EQ(Encode(), "\x1b[2 q");
     EXPECT_EQ(encoder.RestoreBytes(model), "\x1b[H\x1b[m\x1b[J\x1b[?25h\x1b[2 q\x1b[?7h");
@@ -570,19 +636,21 @@ TEST(CellEncoder, CursorColourIsSetOnceAndPutBack) {
     terminal.Write(3, 1, "x");
     terminal.model.SetCursor(4, 1);
     std::string more = terminal.Encode();
+    terminal.CheckShown();
     EXPECT_EQ(more.find("\x1b]12"), std::string::npos) << more;
     EXPECT_EQ(terminal.encoder.RestoreBytes(terminal.model, true),
-              "\x1b[m\x1b[J\x1b]112\x1b\\\x1b[?7h");
+              "\x1b[m\x1b[J\x1b]112\a\x1b[?7h");
     terminal.encoder.Forget();
     std::string again = terminal.Encode();
-    EXPECT_EQ(again.find("\x1b]12;#aaaaaa\x1b\\"), again.rfind("\x1b]12;#aaaaaa\x1b\\")) << again;
-    EXPECT_NE(again.find("\x1b]12;#aaaaaa\x1b\\"), std::string::npos) << again;
+    terminal.CheckShown();
+    EXPECT_EQ(again.find("\x1b]12;#aaaaaa\a"), again.rfind("\x1b]12;#aaaaaa\a")) << again;
+    EXPECT_NE(again.find("\x1b]12;#aaaaaa\a"), std::string::npos) << again;
 
     MemoryScreen model;
     CellEncoder encoder({.cursorColour = true});
     std::string first;
     encoder.Encode(model, first);
-    EXPECT_EQ(first, "\x1b[?7l\x1b]12;#aaaaaa\x1b\\\x1b[0;37;40m\x1b[2J\x1b[r\x1b[?25h");
+    EXPECT_EQ(first, "\x1b[?7l\x1b]12;#aaaaaa\a\x1b[0;37;40m\x1b[2J\x1b[r\x1b[?25h");
     CellEncoder plain({});
     plain.Encode(model, first);
     EXPECT_EQ(plain.RestoreBytes(model, true).find("\x1b]"), std::string::npos);
@@ -685,6 +753,58 @@ TEST(CellEncoder, WithoutBackgroundEraseBlanksAreWritten) {
     terminal.model.BlankRows(1, 1, 0x17);
     terminal.Encode();
     terminal.CheckShown();
+}
+
+// Under the input cursor and on to its row's end (the input field) blanks are written, never
+// erased: a terminal that draws its cursor in the text colour of the cell under it would draw it in
+// its own on an erased cell, black on the PC's black on a light theme. They keep the colour the
+// terminal has, the question's, where a cursor in it shows on them, else take their own. The model
+// checks each field cell's foreground. The field costs its blanks once; typing then costs the
+// typed cells. The steps of three answers, on a terminal that erases in the current background and
+// on one that does not.
+TEST(CellEncoder, InputFieldIsWrittenNotErased) {
+    struct Step {
+        const char* what;
+        int row, column;
+        const char* text;
+        std::uint8_t attribute;
+        int cursorColumn;
+        std::size_t bound;
+    };
+    constexpr Step kSteps[] = {
+        // CSI 4 H, CSI 94 m, the question, the field's 74 blanks, CSI 7 G
+        {"the question, the cursor after it", 4, 1, "Name? ", 0x09, 7, 4 + 5 + 6 + 74 + 4},
+        {"typed", 4, 7, "Joe", 0x09, 10, 3},
+        {"the last one deleted", 4, 9, " ", 0x09, 9, 3 + 1 + 3},  // CSI D, the blank, CSI D
+        {"all deleted", 4, 7, "  ", 0x09, 7, 4 + 2 + 4},          // CSI 2 D, two blanks, CSI 7 G
+        {"the next question", 6, 1, "Addr? ", 0x09, 7, 4 + 6 + 74 + 4},
+        {"typed there", 6, 7, "1:2/3", 0x09, 12, 5},
+        // CR LF LF, CSI 30;46 m, the question, CSI 37;40 m, 75 blanks, CSI 6 G
+        {"a question in black", 8, 1, "Key? ", 0x30, 6, 3 + 8 + 5 + 8 + 75 + 4},
+    };
+    for (bool backgroundErase : {true, false}) {
+        Drawn terminal({.backgroundErase = backgroundErase});
+        terminal.model.SetCursorShape(CursorShape::Underline);
+        terminal.Encode();
+        for (const auto& step : kSteps) {
+            SCOPED_TRACE(std::string(step.what) + (backgroundErase ? "" : ", no bce"));
+            terminal.Write(step.row, step.column, step.text, step.attribute);
+            terminal.model.SetCursor(step.row, step.cursorColumn);
+            std::string out = terminal.Encode();
+            terminal.CheckShown();
+            EXPECT_EQ(out.find("\x1b[K"), std::string::npos) << ::testing::PrintToString(out);
+            EXPECT_LE(out.size(), step.bound) << ::testing::PrintToString(out);
+        }
+    }
+    // Without colours every cell shows the terminal's own: the field is left to the clear.
+    Drawn plain({.colour = false});
+    plain.model.SetCursorShape(CursorShape::Underline);
+    plain.Encode();
+    plain.Write(4, 1, "Name? ", 0x09);
+    plain.model.SetCursor(4, 7);
+    std::string out = plain.Encode();
+    plain.CheckShown();
+    EXPECT_LE(out.size(), 4U + 6) << ::testing::PrintToString(out);  // CSI 4 H, the question
 }
 
 // Without colours a coloured background shows as reverse video and no colour sequence is sent;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -200,6 +201,42 @@ TEST(ConsoleKeyTranslator, AltWithTheNumericKeypadComposesOneCharacter) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(TranslateAll(c.records), c.keys);
+    }
+}
+
+// A look at the console finds the records typed ahead of a break and the break that its handler
+// saw meanwhile: the characters go in first, each repeated as the record says, then the break
+// and the Ctrl-C presses the handler counted.
+TEST(ConsoleKeyTranslator, RecordsTypedBeforeABreakComeFirst) {
+    struct Case {
+        const char* name;
+        std::vector<ConsoleKeyRecord> records;
+        ConsoleControlEvents control;
+        std::vector<KeyEvent> keys;
+    };
+    ConsoleKeyRecord twoOs{true, 2, 'O', 0, u'o', 0};
+    const Case kCases[] = {
+        {"Joe, then Ctrl-Break",
+         {Down('J', u'J', kShift), Up('J', u'J', kShift), Down('O', u'o'), Up('O', u'o'),
+          Down('E', u'e')},
+         {true, 0},
+         {C('J'), C('o'), C('e'), BreakKey()}},
+        {"a held key, then Ctrl-C twice at the handler",
+         {twoOs},
+         {false, 2},
+         {C('o'), C('o'), C(0x03), C(0x03)}},
+        {"both at once", {Down('A', u'a')}, {true, 1}, {C('a'), BreakKey(), C(0x03)}},
+        {"a break alone", {}, {true, 0}, {BreakKey()}},
+        {"no event at all", {Up('A', u'a')}, {}, {}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ConsoleKeyTranslator translator;
+        std::deque<KeyEvent> keys{C('x')};  // a key taken at an earlier look stays first
+        translator.Append(c.records, c.control, keys);
+        std::vector<KeyEvent> expected{C('x')};
+        expected.insert(expected.end(), c.keys.begin(), c.keys.end());
+        EXPECT_EQ(std::vector<KeyEvent>(keys.begin(), keys.end()), expected);
     }
 }
 
