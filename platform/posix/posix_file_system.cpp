@@ -11,8 +11,8 @@
 
 #include <cerrno>
 #include <climits>
-#include <string_view>
 #include <cstring>
+#include <string_view>
 
 #include "platform/posix/posix_file_error.h"
 
