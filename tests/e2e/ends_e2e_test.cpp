@@ -276,7 +276,9 @@ TEST(RunErrorReport, FileErrorOnTheTerminalWaitsForTheExitKey) {
     std::size_t line = bytes.find("tvrnk: POINTS.CTL: Is a directory\r\n");
     ASSERT_NE(line, std::string::npos);
     EXPECT_GT(line, bytes.rfind(kExitKeyPrompt));
-    EXPECT_GT(line, bytes.rfind("\x1b]112\x1b\\"));
+    std::size_t cursorColourBack = bytes.rfind("\x1b]112\a");
+    ASSERT_NE(cursorColourBack, std::string::npos);
+    EXPECT_GT(line, cursorColourBack);
     EXPECT_EQ(session.RowText(21), "tvrnk: POINTS.CTL: Is a directory");
 }
 
