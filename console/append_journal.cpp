@@ -206,8 +206,11 @@ JournalOutcome ResolveJournal(FileSystem& files, const std::string& path, int ha
 FileResult WriteJournal(FileSystem& files, const std::string& path, int handle,
                         const PriorContent& prior) {
     AppendJournal journal{{}, prior};
+    // A device has no identity of a file (Windows), and nothing a journal could put back.
     if (FileResult identified = files.Identify(handle, journal.file); !identified.Ok()) {
-        return identified;
+        bool device =
+            identified.error == FileError::Invalid || identified.error == FileError::Unsupported;
+        return device ? FileResult{0, FileError::Unsupported} : identified;
     }
     const std::string bytes = EncodeJournal(journal);
     const std::string journalPath = JournalPath(path);

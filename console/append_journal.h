@@ -66,7 +66,8 @@ struct JournalOutcome {
 JournalOutcome ResolveJournal(FileSystem& files, const std::string& path, int handle);
 
 // Writes the journal beside the file at path, open as handle, and makes it and its name durable;
-// Unsupported, with nothing made, where the directory refuses a new file. A failure after the
+// Unsupported, with nothing made, where the directory refuses a new file or the file is a device
+// that has no identity. A failure after the
 // journal was made removes it again.
 FileResult WriteJournal(FileSystem& files, const std::string& path, int handle,
                         const PriorContent& prior);

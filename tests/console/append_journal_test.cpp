@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -388,6 +389,17 @@ TEST(AppendJournal, DirectoryThatRefusesTheJournalLeavesTheAppendWithoutOne) {
     failed->files.faults.push_back({FakeFileSystem::Call::Write, FileError::DeviceIo});
     EXPECT_EQ(failed->Run([](Console& console) { AppendBody(console, kLine); }), 57);
     EXPECT_EQ(failed->files.Contents(kPath), kOld + kMark + std::string(40, 't'));
+}
+
+// A file that the system gives no identity, a device on Windows, has nothing a journal could put
+// back: it is appended to without one.
+TEST(AppendJournal, FileWithoutAnIdentityIsAppendedToWithoutAJournal) {
+    auto terminal = Redirected(kOld);
+    terminal->files.faults.push_back({FakeFileSystem::Call::Identify, FileError::Invalid});
+    EXPECT_EQ(terminal->Run([](Console& console) { AppendBody(console, kLine); }), 0);
+    EXPECT_EQ(terminal->files.Contents(kPath), kOld + kLine + "\r\n");
+    const auto& log = terminal->files.Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "CreateNew POINTS.CTL.tvrnk-journal"), 0);
 }
 
 // A failure of the journal's own steps leaves the file untouched and no journal behind.
