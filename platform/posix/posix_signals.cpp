@@ -445,17 +445,18 @@ bool TakeScreenChangeSignal() {
 
 void NoteScreenChange() { state.screenChanged = 1; }
 
-// A shell brings a running job to the foreground without a continue: the screen comes back when
-// this first sees it there.
+// A run gets to the background only through a stop and a continue, whose handlers see it there:
+// until then no key costs a look at the terminal's foreground. A shell brings a running job to
+// the foreground without a continue: the screen comes back when this first sees it there.
 bool RunInBackground() {
+    if (state.inBackground == 0) {
+        return false;
+    }
     if (LeftToTheShell()) {
-        state.inBackground = 1;
         return true;
     }
-    if (state.inBackground) {
-        state.inBackground = 0;
-        ScreenComesBack();
-    }
+    state.inBackground = 0;
+    ScreenComesBack();
     return false;
 }
 
