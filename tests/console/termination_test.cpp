@@ -231,8 +231,8 @@ TEST(TerminationSequence, ClosesChannelsBeforeExitKeyWaitThenHandsConsoleBack) {
     int status = terminal.Run([&](Console& console) {
         EXPECT_TRUE(terminal.process.breakKeyTaken);
         EXPECT_FALSE(terminal.screen.Grid().CursorVisible());
-        OpenForAppend(console, "POINTS.CTL", 1);
-        SelectChannel(console, 1);
+        OpenForAppend(console.channels, console.files, console.process, "POINTS.CTL", 1);
+        SelectChannel(console.channels, 1);
         PrintText(console, "Joe", Ending::SameLine);
         ToggleSoftKeyLine(console);
         terminal.screen.SetCursorShape(CursorShape::HalfBlock);
