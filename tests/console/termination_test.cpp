@@ -23,7 +23,8 @@ TEST(ErrorReport, NamesMessageModuleAndAddress) {
               "\r\nUnprintable error in module POINTS   at address 0000:FFFF\r\n");
 }
 
-TEST(ErrorReport, CallSiteIsTheSameFromRunToRunAndDiffersByLine) {
+// From run to run it is the same: RunErrorReport.SameErrorHasTheSameCallSiteFromRunToRun.
+TEST(ErrorReport, CallSiteDiffersByLine) {
     auto first = SourceSite::Here();
     auto second = SourceSite::Here();
     EXPECT_EQ(CallSiteOf(first).segment, CallSiteOf(second).segment);

@@ -14,6 +14,7 @@
 #include <regex>
 #include <string>
 
+#include "support/program_run.h"
 #include "support/pty_session.h"
 #include "support/running_test.h"
 #include "support/test_files.h"
@@ -152,6 +153,21 @@ TEST(RunErrorReport, RedirectedOutputGetsTheSameReport) {
     EXPECT_EQ(text.find(kExitKeyPrompt), std::string::npos);
     std::remove(input.c_str());
     std::remove(output.c_str());
+}
+
+// The call site is the program's, not the run's: two runs that meet the same error report the
+// same address.
+TEST(RunErrorReport, SameErrorHasTheSameCallSiteFromRunToRun) {
+    std::string addresses[2];
+    for (std::string& address : addresses) {
+        ScratchDirectory scratch("site");
+        ProgramRun run = RunProgram({TVRNK_BINARY}, scratch.Path(), "Joe\r1:2/3\rd:\\out");
+        EXPECT_EQ(run.exitStatus, kInputPastEndOfFile) << run.errors;
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(run.output, found, kEndOfInputReport)) << run.output;
+        address = found[1].str();
+    }
+    EXPECT_EQ(addresses[0], addresses[1]);
 }
 
 // The program sleeps in the exit key prompt's pause.

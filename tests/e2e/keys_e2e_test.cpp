@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/pty_session.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -172,18 +173,23 @@ TEST(Confirmation, F1EscAndCtrlCEachAccept) {
     }
 }
 
+// The y typed after the break is the marker: it answers the confirmation, and then nothing but
+// its answer is on the screen and in the file.
 TEST(Confirmation, CtrlBreakIsDiscardedAndTheKeyStillAwaited) {
     PtySession session;
     ReachConfirmation(session);
     kill(session.Pid(), SIGINT);
     ASSERT_TRUE(session.WaitQuiet());
-    EXPECT_TRUE(session.RunsFor(300));
     EXPECT_EQ(session.RowText(17), "");
     session.Type("y");
     int status = session.WaitExit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(session.RowText(16), "");
     EXPECT_EQ(session.RowText(17), "Adding to POINTS.CTL...Done");
+    EXPECT_EQ(session.ScreenText().find("Break"), std::string::npos) << session.ScreenText();
+    EXPECT_EQ(ReadFile((session.Directory() / "POINTS.CTL").string()),
+              "Joe,D:\\OUT\\00020003.HLO\r\n");
 }
 
 // Not a speed goal: a loop that polls without sleeping would use the whole second.

@@ -165,7 +165,7 @@ TEST(Screen, CursorStyleNamedAtStartIsPutBack) {
         EXPECT_LT(query, bytes.find("\x1b[4 q"));  // asked before the underline is set
         for (const std::string& write : c.writes) {
             session.Send(write);
-            session.WaitQuiet(100);
+            ASSERT_TRUE(session.WaitQuiet(100));
         }
         ASSERT_TRUE(session.WaitForRow(4, std::string(kNameQuestion) + " Jo"))
             << session.RowText(4);
