@@ -64,10 +64,10 @@ void AppendLine(benchmark::State& state) {
     Console console(screen, keyboard, streams, files, process);
     for (auto _ : state) {
         try {
-            OpenForAppend(console, path.string(), 1);
-            SelectChannel(console, 1);
+            OpenForAppend(console.channels, console.files, console.process, path.string(), 1);
+            SelectChannel(console.channels, 1);
             PrintText(console, kLine, Ending::LineEnd);
-            CloseChannel(console, 1);
+            CloseChannel(console.channels, console.files, console.process, 1);
         } catch (const Termination& end) {
             state.SkipWithError(
                 ("run-time error " + std::to_string(static_cast<int>(end.error))).c_str());

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "console/channel_errors.h"
-#include "console/console.h"
 #include "console/print_zone.h"
 #include "console/run_error.h"
 
@@ -73,10 +72,9 @@ FileResult WaitForLock(FileSystem& files, Process& process, int handle) {
 
 // Takes the file's lock and gives the second handle that keeps it. The lock is held from finding
 // the append point to the close, so that two runs at once neither lose nor interleave a line.
-FileHandle LockFile(Console& console, const FileHandle& handle, const std::string& name,
-                    SourceSite where) {
-    FileSystem& files = console.files;
-    FileResult locked = WaitForLock(files, console.process, handle.Get());
+FileHandle LockFile(FileSystem& files, Process& process, const FileHandle& handle,
+                    const std::string& name, SourceSite where) {
+    FileResult locked = WaitForLock(files, process, handle.Get());
     if (!locked.Ok() && !LockUnsupported(locked.error)) {
         Fail(locked, name, where);
     }
@@ -129,22 +127,22 @@ std::string UntrustedJournalNotice(const Text& name) {
 }
 
 // Resolves what a run that died left beside the file, under its lock, before the file is used.
-void ResolveBeforeAppend(Console& console, const Text& name, const std::string& path,
-                         const FileHandle& handle, SourceSite where) {
-    JournalOutcome outcome = ResolveJournal(console.files, path, handle.Get());
+void ResolveBeforeAppend(ChannelTable& channels, FileSystem& files, const Text& name,
+                         const std::string& path, const FileHandle& handle, SourceSite where) {
+    JournalOutcome outcome = ResolveJournal(files, path, handle.Get());
     if (outcome.found == JournalFound::Untrusted) {
-        console.channels.notice = UntrustedJournalNotice(name);
+        channels.notice = UntrustedJournalNotice(name);
         RunError(ErrorNumber::PathFileAccessError, where);
     }
     // What the start could not tell without the file, the append has settled.
-    console.channels.notice.clear();
+    channels.notice.clear();
     if (!outcome.refused.Ok()) {
         Fail(outcome.refused, name, where);
     }
 }
 
-FileChannel* FindChannel(Console& console, int number) {
-    for (auto& channel : console.channels.open) {
+FileChannel* FindChannel(const ChannelTable& channels, int number) {
+    for (const auto& channel : channels.open) {
         if (channel->Number() == number) {
             return channel.get();
         }
@@ -152,28 +150,29 @@ FileChannel* FindChannel(Console& console, int number) {
     return nullptr;
 }
 
-void RemoveChannel(Console& console, const FileChannel* channel) {
-    auto& open = console.channels.open;
+void RemoveChannel(ChannelTable& channels, const FileChannel* channel) {
+    auto& open = channels.open;
     open.erase(std::remove_if(open.begin(), open.end(),
                               [&](const auto& entry) { return entry.get() == channel; }),
                open.end());
-    if (FindChannel(console, console.channels.selected) == nullptr) {
-        console.channels.selected = 0;
+    if (FindChannel(channels, channels.selected) == nullptr) {
+        channels.selected = 0;
     }
 }
 
 // Puts the file back, destroys the channel and reports the error.
-[[noreturn]] void FailChannel(Console& console, FileChannel& channel, const FileResult& refused,
-                              SourceSite where) {
+[[noreturn]] void FailChannel(ChannelTable& channels, FileSystem& files, FileChannel& channel,
+                              const FileResult& refused, SourceSite where) {
     std::string name = channel.Name();
-    channel.GiveUp(console.files);
-    RemoveChannel(console, &channel);
+    channel.GiveUp(files);
+    RemoveChannel(channels, &channel);
     Fail(refused, name, where);
 }
 
-void PutChannelByte(Console& console, FileChannel& channel, char byte, SourceSite where) {
+void PutChannelByte(ChannelTable& channels, FileSystem& files, FileChannel& channel, char byte,
+                    SourceSite where) {
     if (FileError error = channel.Put(static_cast<std::uint8_t>(byte)); error != FileError::None) {
-        FailChannel(console, channel, FileResult{0, error}, where);
+        FailChannel(channels, files, channel, FileResult{0, error}, where);
     }
 }
 
@@ -311,9 +310,8 @@ void FileChannel::GiveUp(FileSystem& files) {
 
 // Only the journal's name is looked for; the file is opened only when one is there, and never
 // waited for: a run that holds its lock resolves the journal itself.
-void RecoverAppend(Console& console, const Text& name) {
-    InterruptionsDeferred deferred(console.process);
-    FileSystem& files = console.files;
+void RecoverAppend(ChannelTable& channels, FileSystem& files, Process& process, const Text& name) {
+    InterruptionsDeferred deferred(process);
     std::string path;
     if (!files.FullPath(name, path).Ok() || files.Exists(JournalPath(path)).value != 1) {
         return;
@@ -321,7 +319,7 @@ void RecoverAppend(Console& console, const Text& name) {
     FileResult opened = files.Open(path, OpenMode::ReadWrite);
     if (!opened.Ok()) {
         if (opened.error == FileError::NotFound) {
-            console.channels.notice = UntrustedJournalNotice(name);
+            channels.notice = UntrustedJournalNotice(name);
         }
         return;
     }
@@ -330,33 +328,33 @@ void RecoverAppend(Console& console, const Text& name) {
         return;
     }
     if (ResolveJournal(files, path, handle.Get()).found == JournalFound::Untrusted) {
-        console.channels.notice = UntrustedJournalNotice(name);
+        channels.notice = UntrustedJournalNotice(name);
     }
 }
 
-void OpenForAppend(Console& console, const Text& name, int number, SourceSite where) {
+void OpenForAppend(ChannelTable& channels, FileSystem& files, Process& process, const Text& name,
+                   int number, SourceSite where) {
     if (number < 1 || number > kMaxChannelNumber || name.empty()) {
         RunError(ErrorNumber::BadFileNameOrNumber, where);
     }
-    if (FindChannel(console, number) != nullptr) {
+    if (FindChannel(channels, number) != nullptr) {
         RunError(ErrorNumber::FileAlreadyOpen, where);
     }
     // From here to the close, a signal to end the run waits until the file is whole again.
-    InterruptionsDeferred deferred(console.process);
-    FileSystem& files = console.files;
+    InterruptionsDeferred deferred(process);
     std::string path;
     if (FileResult found = files.FullPath(name, path); !found.Ok()) {
         FileRunError(ErrorNumber::DeviceUnavailable, name, found.systemError, where);
     }
     FileHandle handle = OpenFile(files, name, path, where);
-    FileHandle lockHandle = LockFile(console, handle, name, where);
-    ResolveBeforeAppend(console, name, path, handle, where);
+    FileHandle lockHandle = LockFile(files, process, handle, name, where);
+    ResolveBeforeAppend(channels, files, name, path, handle, where);
     PriorContent prior;
     if (FileResult found = FindAppendPoint(files, handle.Get(), prior); !found.Ok()) {
         Fail(found, name, where);
     }
     try {
-        console.channels.open.push_back(std::make_unique<FileChannel>(
+        channels.open.push_back(std::make_unique<FileChannel>(
             static_cast<std::uint8_t>(number), name, std::move(deferred), std::move(path),
             std::move(handle), std::move(lockHandle), std::move(prior)));
     } catch (const std::bad_alloc&) {
@@ -364,53 +362,55 @@ void OpenForAppend(Console& console, const Text& name, int number, SourceSite wh
     }
 }
 
-void SelectChannel(Console& console, int number, SourceSite where) {
-    if (FindChannel(console, number) == nullptr) {
+void SelectChannel(ChannelTable& channels, int number, SourceSite where) {
+    if (FindChannel(channels, number) == nullptr) {
         RunError(ErrorNumber::BadFileNameOrNumber, where);
     }
-    console.channels.selected = number;
+    channels.selected = number;
 }
 
-void PrintToChannel(Console& console, const Text& text, Ending ending, SourceSite where) {
-    FileChannel* channel = FindChannel(console, console.channels.selected);
+void PrintToChannel(ChannelTable& channels, FileSystem& files, const Text& text, Ending ending,
+                    SourceSite where) {
+    FileChannel* channel = FindChannel(channels, channels.selected);
     if (channel == nullptr) {
         RunError(ErrorNumber::BadFileNameOrNumber, where);
     }
     for (char byte : text) {
-        PutChannelByte(console, *channel, byte, where);
+        PutChannelByte(channels, files, *channel, byte, where);
     }
     if (ending == Ending::LineEnd) {
-        PutChannelByte(console, *channel, '\r', where);
-        PutChannelByte(console, *channel, '\n', where);
-        console.channels.selected = 0;
+        PutChannelByte(channels, files, *channel, '\r', where);
+        PutChannelByte(channels, files, *channel, '\n', where);
+        channels.selected = 0;
     } else if (ending == Ending::NextZone) {
         // A channel has no line width, so the next zone is always reached.
         for (int blanks = BlanksToNextZone(channel->Column()); blanks > 0; --blanks) {
-            PutChannelByte(console, *channel, ' ', where);
+            PutChannelByte(channels, files, *channel, ' ', where);
         }
     }
 }
 
-void CloseChannel(Console& console, int number, SourceSite where) {
-    FileChannel* channel = FindChannel(console, number);
+void CloseChannel(ChannelTable& channels, FileSystem& files, Process& process, int number,
+                  SourceSite where) {
+    FileChannel* channel = FindChannel(channels, number);
     if (channel == nullptr) {
         return;
     }
-    if (FileResult closed = channel->Close(console.files); !closed.Ok()) {
-        FailChannel(console, *channel, closed, where);
+    if (FileResult closed = channel->Close(files); !closed.Ok()) {
+        FailChannel(channels, files, *channel, closed, where);
     }
     // The output is whole: a signal deferred while it was written, or one that comes later, no
     // longer makes the run look failed. Marked before the channel's deferral is let go.
-    console.process.MarkWorkDone();
-    RemoveChannel(console, channel);
+    process.MarkWorkDone();
+    RemoveChannel(channels, channel);
 }
 
-void CloseEveryChannel(Console& console) {
-    for (auto& channel : console.channels.open) {
-        if (!channel->Close(console.files).Ok()) {
-            channel->GiveUp(console.files);
+void CloseEveryChannel(ChannelTable& channels, FileSystem& files) {
+    for (auto& channel : channels.open) {
+        if (!channel->Close(files).Ok()) {
+            channel->GiveUp(files);
         }
     }
-    console.channels.open.clear();
-    console.channels.selected = 0;
+    channels.open.clear();
+    channels.selected = 0;
 }

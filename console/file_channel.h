@@ -17,8 +17,6 @@
 #include "platform/file_system.h"
 #include "platform/process.h"
 
-struct Console;
-
 // One open channel. It owns two handles on one open file, locked: the one written through and a
 // second that keeps the lock, so that the file can still be put back when closing the first
 // fails; and the interruptions from outside deferred, so that no signal ends the run half-way
@@ -83,29 +81,31 @@ struct ChannelTable {
 // Looks, before the dialogue, for the journal of a run that died while it appended to the file
 // name, and puts the file back from it, when the file's lock is free at once; a journal that
 // cannot be trusted becomes the notice. Any failure is left for the append.
-void RecoverAppend(Console& console, const Text& name);
+void RecoverAppend(ChannelTable& channels, FileSystem& files, Process& process, const Text& name);
 
 // Opens or creates the file name for appending as channel number (1 to 255), waiting up to 5 s
 // for the file's lock while another holder has it, and puts the file back from the journal of a
 // run that died. Fails with "Bad file name or number" for a number out of range or an empty name,
 // "File already open" for a number in use, "Path/File access error" with the notice for a journal
 // that cannot be trusted, and for a failure of the file with the error its cause maps to.
-void OpenForAppend(Console& console, const Text& name, int number,
-                   SourceSite where = SourceSite::Here());
+void OpenForAppend(ChannelTable& channels, FileSystem& files, Process& process, const Text& name,
+                   int number, SourceSite where = SourceSite::Here());
 
 // Sends the following PrintText items to channel number, up to the first LineEnd item; "Bad file
 // name or number" when it is not open.
-void SelectChannel(Console& console, int number, SourceSite where = SourceSite::Here());
+void SelectChannel(ChannelTable& channels, int number, SourceSite where = SourceSite::Here());
 
 // Writes one text item to the selected channel; a LineEnd item returns output to the screen.
 // "Out of memory" when the output cannot be kept, after the channel is given up.
-void PrintToChannel(Console& console, const Text& text, Ending ending, SourceSite where);
+void PrintToChannel(ChannelTable& channels, FileSystem& files, const Text& text, Ending ending,
+                    SourceSite where);
 
 // Writes the channel's output, syncs and closes it, and settles the run's ends (Process::
 // MarkWorkDone) while they are still deferred; nothing when it is not open. A failure puts the file
 // back and raises the error its cause maps to.
-void CloseChannel(Console& console, int number, SourceSite where = SourceSite::Here());
+void CloseChannel(ChannelTable& channels, FileSystem& files, Process& process, int number,
+                  SourceSite where = SourceSite::Here());
 
 // Closes every open channel, putting back the file of one whose close fails; for the termination
 // sequence, before anything else.
-void CloseEveryChannel(Console& console);
+void CloseEveryChannel(ChannelTable& channels, FileSystem& files);

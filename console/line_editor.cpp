@@ -1,10 +1,11 @@
-// The line editor: the key table, typing in groups, and the line kept on the screen from the
+// The line editor: the keys' actions, typing in groups, and the line kept on the screen from the
 // position where the prompt ended, over as many rows as it needs.
 #include "console/line_editor.h"
 
 #include <algorithm>
 #include <array>
 
+#include "console/edit_keys.h"
 #include "console/extended_key_kind.h"
 #include "console/key_wait.h"
 #include "console/run_error.h"
@@ -24,115 +25,6 @@ bool IsWordCharacter(char c) {
 
 }  // namespace
 
-enum class LineEditor::Action : std::uint8_t {
-    Type,
-    Enter,
-    Backspace,
-    Delete,
-    Tab,
-    ToggleInsert,
-    Left,
-    Right,
-    Home,
-    End,
-    WordLeft,
-    WordRight,
-    DeleteToEnd,
-    Clear,
-    InsertOff,
-    SoftKeys,
-    Break,
-    Bell,
-    Nothing,
-};
-
-// The control characters' actions; the others are typed. 00h comes only from redirected input:
-// it does nothing but end the group being typed.
-LineEditor::Action LineEditor::ControlAction(std::uint8_t code) {
-    switch (static_cast<PcChar>(code)) {
-        case PcChar::Nul:
-            return Action::Nothing;
-        case PcChar::CtrlB:
-            return Action::WordLeft;
-        case PcChar::CtrlC:
-            return Action::Break;
-        case PcChar::CtrlE:
-            return Action::DeleteToEnd;
-        case PcChar::CtrlF:
-            return Action::WordRight;
-        case PcChar::Backspace:
-            return Action::Backspace;
-        case PcChar::Tab:
-            return Action::Tab;
-        case PcChar::CtrlJ:
-            return Action::InsertOff;
-        case PcChar::CtrlK:
-            return Action::Home;
-        case PcChar::Enter:
-            return Action::Enter;
-        case PcChar::CtrlN:
-            return Action::End;
-        case PcChar::CtrlR:
-            return Action::ToggleInsert;
-        case PcChar::CtrlT:
-            return Action::SoftKeys;
-        case PcChar::CtrlU:
-        case PcChar::Esc:
-            return Action::Clear;
-        case PcChar::CtrlBackslash:
-            return Action::Right;
-        case PcChar::CtrlRightBracket:
-            return Action::Left;
-        // No answer may hold the end-of-file mark, which would end the file at the next append.
-        case PcChar::CtrlZ:
-        case PcChar::CtrlG:
-        case PcChar::CtrlL:
-        case PcChar::CtrlCaret:
-        case PcChar::CtrlUnderscore:
-            return Action::Bell;
-        default:
-            return Action::Type;
-    }
-}
-
-LineEditor::Action LineEditor::ExtendedAction(std::uint8_t code) {
-    switch (static_cast<PcKey>(code)) {
-        case PcKey::Home:
-            return Action::Home;
-        case PcKey::End:
-            return Action::End;
-        case PcKey::Left:
-            return Action::Left;
-        case PcKey::Right:
-            return Action::Right;
-        case PcKey::CtrlLeft:
-            return Action::WordLeft;
-        case PcKey::CtrlRight:
-            return Action::WordRight;
-        case PcKey::CtrlEnd:
-            return Action::DeleteToEnd;
-        case PcKey::Ins:
-            return Action::ToggleInsert;
-        case PcKey::Del:
-            return Action::Delete;
-        default:
-            return ClassifyExtendedKey(code) == ExtendedKeyKind::Bell ? Action::Bell
-                                                                      : Action::Nothing;
-    }
-}
-
-LineEditor::Action LineEditor::ActionOf(KeyEvent key) {
-    switch (key.type) {
-        case KeyEvent::Type::Break:
-            return Action::Break;
-        case KeyEvent::Type::Character:
-            return ControlAction(key.code);
-        case KeyEvent::Type::Extended:
-            break;
-    }
-    return ExtendedAction(key.code);
-}
-
 LineEditor::LineEditor(Console& console)
     : console_(console),
       echo_(TypedLineShown(console.state)),
@@ -151,8 +43,8 @@ Text LineEditor::Edit(SourceSite where) {
             ClassifyExtendedKey(key->code) == ExtendedKeyKind::Unknown) {
             continue;  // discarded as it is read: it does not even end the group being typed
         }
-        Action action = ActionOf(*key);
-        if (action == Action::Type) {
+        EditAction action = EditActionOf(*key);
+        if (action == EditAction::Type) {
             if (group_.size() == kGroupSize) {
                 PutInGroup();
             }
@@ -198,91 +90,91 @@ KeyEvent LineEditor::WaitForKey() {
 }
 
 // The keys that move the cursor, and those that clear, end the line with overwrite mode.
-bool LineEditor::SwitchesInsertOff(Action action) {
+bool LineEditor::SwitchesInsertOff(EditAction action) {
     switch (action) {
-        case Action::Enter:
-        case Action::Left:
-        case Action::Right:
-        case Action::Home:
-        case Action::End:
-        case Action::WordLeft:
-        case Action::WordRight:
-        case Action::DeleteToEnd:
-        case Action::Clear:
-        case Action::InsertOff:
+        case EditAction::Enter:
+        case EditAction::Left:
+        case EditAction::Right:
+        case EditAction::Home:
+        case EditAction::End:
+        case EditAction::WordLeft:
+        case EditAction::WordRight:
+        case EditAction::DeleteToEnd:
+        case EditAction::Clear:
+        case EditAction::InsertOff:
             return true;
         default:
             return false;
     }
 }
 
-bool LineEditor::Perform(Action action) {
+bool LineEditor::Perform(EditAction action) {
     if (SwitchesInsertOff(action)) {
         insert_ = false;
     }
     std::size_t length = text_.size();
     switch (action) {
-        case Action::Enter:
+        case EditAction::Enter:
             Enter();
             return true;
-        case Action::Backspace:
+        case EditAction::Backspace:
             if (length > 0) {
                 cursor_ = cursor_ == 0 ? 0 : cursor_ - 1;
                 Delete(cursor_, 1);
             }
             break;
-        case Action::Delete:
+        case EditAction::Delete:
             if (cursor_ < length) {
                 Delete(cursor_, 1);
             }
             break;
-        case Action::Tab:
+        case EditAction::Tab:
             TypeGroup(Text(kTabWidth - cursor_ % kTabWidth, ' '));
             break;
-        case Action::ToggleInsert:
+        case EditAction::ToggleInsert:
             insert_ = !insert_;
             break;
-        case Action::Left:
+        case EditAction::Left:
             MoveTo(cursor_ == 0 ? 0 : cursor_ - 1);
             break;
-        case Action::Right:
+        case EditAction::Right:
             if (cursor_ < length) {
                 MoveTo(cursor_ + 1);
             } else {
                 TypeGroup(" ");
             }
             break;
-        case Action::Home:
+        case EditAction::Home:
             MoveTo(0);
             break;
-        case Action::End:
+        case EditAction::End:
             MoveTo(length);
             break;
-        case Action::WordLeft:
+        case EditAction::WordLeft:
             MoveTo(WordLeft());
             break;
-        case Action::WordRight:
+        case EditAction::WordRight:
             MoveTo(WordRight());
             break;
-        case Action::DeleteToEnd:
+        case EditAction::DeleteToEnd:
             Delete(cursor_, length - cursor_);
             break;
-        case Action::Clear:
+        case EditAction::Clear:
             cursor_ = 0;
             Delete(0, length);
             break;
-        case Action::SoftKeys:
+        case EditAction::SoftKeys:
             ToggleSoftKeyLine(console_);
             break;
-        case Action::Break:
+        case EditAction::Break:
             MoveTo(length);
             BreakStop();
-        case Action::Bell:
+        case EditAction::Bell:
             Bell(console_);
             break;
-        case Action::Type:
-        case Action::InsertOff:
-        case Action::Nothing:
+        case EditAction::Type:
+        case EditAction::InsertOff:
+        case EditAction::Nothing:
             break;
     }
     return false;

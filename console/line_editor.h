@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "console/console.h"
+#include "console/edit_keys.h"
 #include "console/source_site.h"
 #include "console/text.h"
 
@@ -28,15 +29,10 @@ public:
     bool InsertOn() const { return insert_; }
 
 private:
-    enum class Action : std::uint8_t;
-
-    static Action ActionOf(KeyEvent key);
-    static Action ControlAction(std::uint8_t code);
-    static Action ExtendedAction(std::uint8_t code);
-    static bool SwitchesInsertOff(Action action);
+    static bool SwitchesInsertOff(EditAction action);
     std::optional<KeyEvent> NextKey();
     KeyEvent WaitForKey();
-    bool Perform(Action action);
+    bool Perform(EditAction action);
 
     void PutInGroup();
     void TypeGroup(const Text& group);

@@ -89,7 +89,7 @@ void SetColor(Console& console, int foreground) {
 
 void PrintText(Console& console, const Text& text, Ending ending, SourceSite where) {
     if (console.channels.selected != 0) {
-        PrintToChannel(console, text, ending, where);
+        PrintToChannel(console.channels, console.files, text, ending, where);
     } else if (console.state.outputRedirected) {
         PrintRedirected(console, text, ending);
     } else {

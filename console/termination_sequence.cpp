@@ -71,7 +71,7 @@ int FinishProgram(Console& console, const Termination& end) {
         console.keyboard.DiscardTypeAhead();
         WriteStandardOutput(console, "*Break*");
     }
-    CloseEveryChannel(console);
+    CloseEveryChannel(console.channels, console.files);
     const auto& state = console.state;
     if (end.kind != Termination::Kind::Normal && !state.inputRedirected &&
         !state.outputRedirected) {

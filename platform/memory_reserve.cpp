@@ -3,6 +3,7 @@
 #include "platform/memory_reserve.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -32,8 +33,9 @@ bool ReserveMemoryForTheEnd(EndNow endNow) {
     if (reserve == nullptr) {
         return false;
     }
-    // Touched, so that the pages are really there when they are needed.
-    static_cast<volatile char*>(reserve)[0] = 0;
+    // Written through, so that every page is really there when it is needed: a system that
+    // overcommits gives the pages only when they are first written.
+    std::memset(reserve, 0, kReserveSize);
     endAtOnce = endNow;
     std::set_new_handler(OnOutOfMemory);
     return true;

@@ -17,14 +17,16 @@ void AppendPointEntry(Console& console, const Text& userName, const HoldLocation
     PrintText(console, "Adding to POINTS.CTL...", Ending::SameLine);
     // Joined before the file is opened, so that no failure can come between the line's parts.
     Text holdPath = JoinText(UpperCase(hold.holdDir), hold.holdFile);
-    OpenForAppend(console, kPointsFile, kPointsChannel);
-    SelectChannel(console, kPointsChannel);
+    OpenForAppend(console.channels, console.files, console.process, kPointsFile, kPointsChannel);
+    SelectChannel(console.channels, kPointsChannel);
     PrintText(console, userName, Ending::SameLine);
     PrintText(console, ",", Ending::SameLine);
     PrintText(console, holdPath, Ending::LineEnd);
-    CloseChannel(console, kPointsChannel);
+    CloseChannel(console.channels, console.files, console.process, kPointsChannel);
     PrintText(console, "Done", Ending::LineEnd);
     PrintText(console, "", Ending::LineEnd);
 }
 
-void RecoverPointsFile(Console& console) { RecoverAppend(console, kPointsFile); }
+void RecoverPointsFile(Console& console) {
+    RecoverAppend(console.channels, console.files, console.process, kPointsFile);
+}

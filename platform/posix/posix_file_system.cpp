@@ -75,8 +75,7 @@ FileResult PosixFileSystem::Create(const std::string& path) {
     FileResult created = Retried([&] {
         return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     });
-    // errno still holds the refusal of the open.
-    if (!created.Ok() && errno == EEXIST) {
+    if (created.systemError == EEXIST) {
         return {};
     }
     if (!created.Ok()) {

@@ -22,6 +22,7 @@
 #include "platform/posix/raw_mode.h"
 #include "platform/posix/terminal_keyboard.h"
 #include "platform/posix/terminal_presenter.h"
+#include "platform/posix/terminal_restore.h"
 #include "platform/posix/write_all.h"
 #include "platform/system_platform.h"
 #include "platform/terminal/key_modes.h"

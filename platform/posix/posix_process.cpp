@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include "platform/posix/posix_signals.h"
+#include "platform/posix/terminal_restore.h"
 
 void PosixProcess::TakeBreakKey() { CatchBreakSignal(true); }
 

@@ -1,5 +1,5 @@
-// Signal handling of the terminal layer. Everything a handler touches is here, as plain data;
-// handlers use only async-signal-safe calls.
+// Signal handling of the terminal layer. Everything a handler touches is here, as plain data,
+// or in the terminal restore; handlers use only async-signal-safe calls.
 #include "platform/posix/posix_signals.h"
 
 #include <errno.h>
@@ -9,20 +9,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 
 #include "platform/memory_reserve.h"
-#include "platform/posix/write_all.h"
+#include "platform/posix/terminal_restore.h"
 
 namespace {
-
-constexpr std::size_t kRestoreCapacity = 96;
-
-struct RestoreBuffer {
-    char bytes[kRestoreCapacity];
-    std::size_t length;
-};
 
 // The one process-wide state: signal handlers must reach it.
 struct SignalState {
@@ -31,20 +23,6 @@ struct SignalState {
     int wakeWrite = -1;
     volatile sig_atomic_t breakSeen = 0;
     volatile sig_atomic_t screenChanged = 0;
-
-    int modesFd = -1;
-    termios savedModes{};
-    termios rawModes{};
-    bool flushInput = false;
-    volatile sig_atomic_t modesPending = 0;
-
-    int outputFd = -1;
-    RestoreBuffer buffers[2]{};
-    volatile sig_atomic_t currentBuffer = 0;
-    volatile sig_atomic_t bytesPending = 0;
-    RestoreBuffer keyModes{};
-    volatile sig_atomic_t keyModesPending = 0;
-    volatile sig_atomic_t terminalGone = 0;
 
     struct sigaction originalInt {};
     bool breakCaught = false;
@@ -84,62 +62,6 @@ void Wake() {
     if (state.wakeWrite >= 0) {
         char byte = 0;
         [[maybe_unused]] ssize_t n = write(state.wakeWrite, &byte, 1);
-    }
-}
-
-// On a terminal that is not the run's controlling terminal no job control applies: the run has it
-// as a foreground job has its own.
-bool InForeground(int fd) {
-    pid_t group = tcgetpgrp(fd);
-    return group < 0 ? errno == ENOTTY : group == getpgrp();
-}
-
-// False when the terminal takes no more: after a hangup it answers EIO, and nothing more is done.
-bool WriteBuffer(const RestoreBuffer& buffer) {
-    return WriteAllFromHandler(state.outputFd, buffer.bytes, buffer.length);
-}
-
-// once: the end uses the bytes up; a stop leaves them for the end.
-void WriteRestoreBytes(bool once) {
-    bool screen = state.bytesPending != 0;
-    bool keys = state.keyModesPending != 0;
-    if (once) {
-        state.bytesPending = 0;
-        state.keyModesPending = 0;
-    }
-    if (state.terminalGone || state.outputFd < 0) {
-        return;
-    }
-    if (screen && !WriteBuffer(state.buffers[state.currentBuffer])) {
-        return;
-    }
-    if (keys) {
-        WriteBuffer(state.keyModes);
-    }
-}
-
-// A stop keeps the keys typed ahead, and the modes for the continue.
-void RestoreModes(bool once) {
-    if (!state.modesPending) {
-        return;
-    }
-    if (once) {
-        state.modesPending = 0;
-    }
-    // In the background the shell owns the terminal and has set its own modes.
-    if (!InForeground(state.modesFd)) {
-        return;
-    }
-    if (once && state.flushInput) {
-        tcflush(state.modesFd, TCIFLUSH);
-    }
-    tcsetattr(state.modesFd, TCSANOW, &state.savedModes);
-}
-
-// The run's modes again, when it goes on in the foreground: the shell may have set its own.
-void SetRunModes() {
-    if (state.modesPending && InForeground(state.modesFd)) {
-        tcsetattr(state.modesFd, TCSANOW, &state.rawModes);
     }
 }
 
@@ -183,10 +105,8 @@ void OnBreak(int) {
 
 // In the background the terminal is the shell's: nothing is drawn or set until the continue that
 // brings the run to the foreground (fg), which repaints.
-bool LeftToTheShell() { return state.modesFd >= 0 && !InForeground(state.modesFd); }
-
 void ScreenComesBack() {
-    SetRunModes();
+    SetRunModesAgain();
     state.continued = 1;
     state.screenChanged = 1;
     Wake();
@@ -194,7 +114,7 @@ void ScreenComesBack() {
 
 void OnScreenChange(int signalNumber) {
     int savedErrno = errno;
-    if (LeftToTheShell()) {
+    if (TerminalLeftToTheShell()) {
         state.inBackground = 1;
     } else {
         if (signalNumber == SIGCONT) {
@@ -227,8 +147,7 @@ void SetStopHandler(void (*handler)(int)) {
 // on at once.
 void OnStop(int) {
     int savedErrno = errno;
-    WriteRestoreBytes(false);
-    RestoreModes(false);
+    HandTerminalBackForStop();
     // Continued already, before it could stop: a shell that waits only for the job's own
     // processes saw the rest of the job stop, and fg came first. The continue waits, pending, and
     // a stop raised now would wipe it out; a continue that comes once the stop is raised drops it.
@@ -245,7 +164,7 @@ void OnStop(int) {
         sigprocmask(SIG_SETMASK, &before, nullptr);
     }
     SetStopHandler(OnStop);
-    if (LeftToTheShell()) {
+    if (TerminalLeftToTheShell()) {
         state.inBackground = 1;
     } else {
         ScreenComesBack();
@@ -325,6 +244,7 @@ void InstallTerminalSignals() {
     for (int signalNumber : kFaultSignals) {
         sigdelset(&state.held, signalNumber);
     }
+    HoldDuringRestore(state.ending, [] { CatchBreakSignal(false); });
     Install(SIGWINCH, OnScreenChange, false);
     Install(SIGCONT, OnScreenChange, false);
     // A launcher that ignores the stop keeps the run from stopping at all.
@@ -452,51 +372,10 @@ bool RunInBackground() {
     if (state.inBackground == 0) {
         return false;
     }
-    if (LeftToTheShell()) {
+    if (TerminalLeftToTheShell()) {
         return true;
     }
     state.inBackground = 0;
     ScreenComesBack();
     return false;
-}
-
-void SetTerminalModes(int fd, const termios& saved, const termios& raw, bool flushInput) {
-    state.modesPending = 0;
-    state.modesFd = fd;
-    state.savedModes = saved;
-    state.rawModes = raw;
-    state.flushInput = flushInput;
-    state.modesPending = 1;
-}
-
-void SetRestoreOutput(int fd) { state.outputFd = fd; }
-
-void SetRestoreBytes(std::string_view bytes) {
-    // Filled aside, then switched in one store, so a handler never sees half of it.
-    int next = 1 - state.currentBuffer;
-    RestoreBuffer& buffer = state.buffers[next];
-    buffer.length = std::min(bytes.size(), kRestoreCapacity);
-    std::memcpy(buffer.bytes, bytes.data(), buffer.length);
-    state.currentBuffer = next;
-    state.bytesPending = 1;
-}
-
-void SetKeyModesRestoreBytes(std::string_view bytes) {
-    state.keyModesPending = 0;
-    state.keyModes.length = std::min(bytes.size(), kRestoreCapacity);
-    std::memcpy(state.keyModes.bytes, bytes.data(), state.keyModes.length);
-    state.keyModesPending = 1;
-}
-
-void MarkTerminalGone() { state.terminalGone = 1; }
-
-void RestoreTerminal() {
-    // The ending signals and the stop wait while the terminal is put back: one arriving half-way
-    // would find the work marked done and end the process with the terminal half restored.
-    sigset_t before;
-    sigprocmask(SIG_BLOCK, &state.ending, &before);
-    WriteRestoreBytes(true);
-    RestoreModes(true);
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-    CatchBreakSignal(false);
 }

@@ -1,11 +1,8 @@
-// The process-wide part of the terminal layer, which signal handlers must reach: a self-pipe
-// that wakes the key wait, the break key and window changes as flags, and the terminal put
-// back on every end that the program's own ending does not reach (signals, exit, terminate).
+// The signal events of the terminal layer, which signal handlers must reach: a self-pipe that
+// wakes the key wait, the break key, window changes and continues as flags, the deferral of the
+// signals that end the run, the stop and the run in the background. The terminal restore that
+// every end comes to is platform/posix/terminal_restore.h.
 #pragma once
-
-#include <termios.h>
-
-#include <string_view>
 
 // Installs, once, the handlers for every signal that ends the process (restore, then end by the
 // same signal; one ignored at start stays ignored, except a fault), SIGWINCH and SIGCONT
@@ -62,26 +59,3 @@ inline constexpr int kBackgroundLookMs = 50;
 
 // The window changed size though no SIGWINCH came: the next present repaints as after one.
 void NoteScreenChange();
-
-// The terminal whose modes the run changed: saved is put back at the end (after dropping typed
-// input when flushInput), raw is set again after SIGCONT.
-void SetTerminalModes(int fd, const termios& saved, const termios& raw, bool flushInput);
-
-// The screen's terminal and the bytes that hand it back at the end, kept for the handlers.
-void SetRestoreOutput(int fd);
-void SetRestoreBytes(std::string_view bytes);
-
-// The bytes that put back the keyboard modes set at start, written after the screen's.
-void SetKeyModesRestoreBytes(std::string_view bytes);
-
-// The terminal has gone (hung up): nothing is written to it any more.
-void MarkTerminalGone();
-
-// Hands the terminal back as it was found, in this order: the ending signals and the stop held off,
-// the restore bytes written (cursor shown, colours and autowrap reset, then the keyboard's modes),
-// typed input dropped when asked, the modes from start set, and last SIGINT given its disposition
-// from start, so that a break from then on ends the process with the terminal put back. The
-// terminal part is done once. Async-signal-safe. Every end comes here: the program's own (the
-// console handed back), the platform's destructor, the ending signals, exit, terminate and a
-// hung-up terminal.
-void RestoreTerminal();

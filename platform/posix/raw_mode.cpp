@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-#include "platform/posix/posix_signals.h"
+#include "platform/posix/terminal_restore.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 
 #include "platform/posix/job_control.h"
 #include "platform/posix/posix_signals.h"
+#include "platform/posix/terminal_restore.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 
 #include "platform/posix/posix_signals.h"
+#include "platform/posix/terminal_restore.h"
 #include "platform/posix/write_all.h"
 
 TerminalPresenter::TerminalPresenter(int fd, CellEncoder::Options options)

@@ -14,6 +14,7 @@
 #include "platform/windows/windows_file_system.h"
 #include "platform/windows/windows_process.h"
 #include "platform/windows/windows_std_streams.h"
+#include "platform/windows/write_all.h"
 
 namespace {
 
@@ -117,27 +118,10 @@ void EndAtOnce(std::string_view report, int status) {
     ExitProcess(static_cast<UINT>(status));
 }
 
-namespace {
-
-void WriteAllTo(HANDLE output, std::string_view bytes) {
-    while (!bytes.empty() && output != nullptr && output != INVALID_HANDLE_VALUE) {
-        DWORD written = 0;
-        if (!WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-            written == 0) {
-            return;
-        }
-        bytes.remove_prefix(written);
-    }
-}
-
-}  // namespace
-
-void WriteStartReport(std::string_view bytes) {
-    WriteAllTo(GetStdHandle(STD_OUTPUT_HANDLE), bytes);
-}
+void WriteStartReport(std::string_view bytes) { WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), bytes); }
 
 void WriteStartErrorLine(std::string_view line) {
     HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
-    WriteAllTo(errors, line);
-    WriteAllTo(errors, "\r\n");
+    WriteAll(errors, line);
+    WriteAll(errors, "\r\n");
 }

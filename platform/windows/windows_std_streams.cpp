@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/windows/windows_error.h"
+#include "platform/windows/write_all.h"
 
 bool IsConsoleHandle(HANDLE handle) {
     DWORD mode = 0;
@@ -29,22 +30,7 @@ int WindowsStdStreams::ReadInputByte() {
     return byte;
 }
 
-namespace {
-
-void WriteAllTo(HANDLE handle, std::string_view bytes) {
-    while (!bytes.empty() && handle != nullptr && handle != INVALID_HANDLE_VALUE) {
-        DWORD written = 0;
-        if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-            written == 0) {
-            return;
-        }
-        bytes.remove_prefix(written);
-    }
-}
-
-}  // namespace
-
-void WindowsStdStreams::WriteOutput(std::string_view bytes) { WriteAllTo(output_, bytes); }
+void WindowsStdStreams::WriteOutput(std::string_view bytes) { WriteAll(output_, bytes); }
 
 void WindowsStdStreams::WriteErrorLine(std::string_view line) {
     if (errors_ == nullptr || errors_ == INVALID_HANDLE_VALUE) {
@@ -65,5 +51,5 @@ void WindowsStdStreams::WriteErrorLine(std::string_view line) {
     int size = WideCharToMultiByte(codePage, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
     WideCharToMultiByte(codePage, 0, wide.data(), length, bytes.data(), size, nullptr, nullptr);
-    WriteAllTo(errors_, bytes);
+    WriteAll(errors_, bytes);
 }

@@ -39,16 +39,16 @@ std::unique_ptr<FakeTerminal> Redirected(const std::optional<std::string>& file)
 }
 
 void AppendBody(Console& console, const std::string& text) {
-    OpenForAppend(console, "POINTS.CTL", 1);
-    SelectChannel(console, 1);
+    OpenForAppend(console.channels, console.files, console.process, "POINTS.CTL", 1);
+    SelectChannel(console.channels, 1);
     PrintText(console, text, Ending::LineEnd);
-    CloseChannel(console, 1);
+    CloseChannel(console.channels, console.files, console.process, 1);
     EndProgram();
 }
 
 // A run that ends at once, as one with an empty name does: only the recovery at its start.
 void RecoveryOnly(Console& console) {
-    RecoverAppend(console, "POINTS.CTL");
+    RecoverAppend(console.channels, console.files, console.process, "POINTS.CTL");
     EndProgram();
 }
 
@@ -124,10 +124,10 @@ TEST(AppendJournal, DurableBeforeTheFileChangesRemovedAndSyncedBeforeTheWorkIsDo
         auto terminal = Redirected(old);
         bool journalSeenAtWorkDone = true;
         int status = terminal->Run([&](Console& console) {
-            OpenForAppend(console, "POINTS.CTL", 1);
-            SelectChannel(console, 1);
+            OpenForAppend(console.channels, console.files, console.process, "POINTS.CTL", 1);
+            SelectChannel(console.channels, 1);
             PrintText(console, kLine, Ending::LineEnd);
-            CloseChannel(console, 1);
+            CloseChannel(console.channels, console.files, console.process, 1);
             journalSeenAtWorkDone = terminal->files.Contents(kJournal).has_value();
             EndProgram();
         });
@@ -365,7 +365,7 @@ TEST(AppendJournal, JournalWithoutItsFileIsSettledByTheAppend) {
     auto terminal = Redirected(std::nullopt);
     terminal->files.AddFile(kJournal, "TVRNKJNL");
     int status = terminal->Run([](Console& console) {
-        RecoverAppend(console, "POINTS.CTL");
+        RecoverAppend(console.channels, console.files, console.process, "POINTS.CTL");
         EXPECT_FALSE(console.channels.notice.empty());
         AppendBody(console, kLine);
     });

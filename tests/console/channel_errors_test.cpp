@@ -33,10 +33,10 @@ Report AppendRefused(Call call, FileError error) {
     terminal.files.faults.push_back({call, error});
     Report report;
     report.status = terminal.Run([](Console& console) {
-        OpenForAppend(console, "POINTS.CTL", 1);
-        SelectChannel(console, 1);
+        OpenForAppend(console.channels, console.files, console.process, "POINTS.CTL", 1);
+        SelectChannel(console.channels, 1);
         PrintText(console, "Joe", Ending::LineEnd);
-        CloseChannel(console, 1);
+        CloseChannel(console.channels, console.files, console.process, 1);
         EndProgram();
     });
     const std::string& output = terminal.streams.output;

@@ -39,10 +39,10 @@ std::unique_ptr<FakeTerminal> Redirected(const std::optional<std::string>& file 
 // Appends text and a line end the way the point control file does; gives the exit status.
 int Append(FakeTerminal& terminal, const std::string& text) {
     return terminal.Run([&](Console& console) {
-        OpenForAppend(console, "POINTS.CTL", 1);
-        SelectChannel(console, 1);
+        OpenForAppend(console.channels, console.files, console.process, "POINTS.CTL", 1);
+        SelectChannel(console.channels, 1);
         PrintText(console, text, Ending::LineEnd);
-        CloseChannel(console, 1);
+        CloseChannel(console.channels, console.files, console.process, 1);
         EndProgram();
     });
 }
@@ -121,11 +121,11 @@ TEST(PrintToChannel, NextZonePadsFromTheChannelColumn) {
         SCOPED_TRACE(c.first);
         auto terminal = Redirected();
         terminal->Run([&](Console& console) {
-            OpenForAppend(console, "POINTS.CTL", 1);
-            SelectChannel(console, 1);
+            OpenForAppend(console.channels, console.files, console.process, "POINTS.CTL", 1);
+            SelectChannel(console.channels, 1);
             PrintText(console, c.first, Ending::NextZone);
             PrintText(console, "v", Ending::LineEnd);
-            CloseChannel(console, 1);
+            CloseChannel(console.channels, console.files, console.process, 1);
             EndProgram();
         });
         EXPECT_EQ(terminal->files.Contents(kPath), c.file);
@@ -135,13 +135,14 @@ TEST(PrintToChannel, NextZonePadsFromTheChannelColumn) {
 TEST(PrintToChannel, LineEndReturnsOutputToTheScreen) {
     auto terminal = Redirected();
     terminal->Run([](Console& console) {
-        OpenForAppend(console, "POINTS.CTL", 1);
-        SelectChannel(console, 1);
+        OpenForAppend(console.channels, console.files, console.process, "POINTS.CTL", 1);
+        SelectChannel(console.channels, 1);
         PrintText(console, "a", Ending::SameLine);
         PrintText(console, "b", Ending::LineEnd);
         PrintText(console, "shown", Ending::LineEnd);
-        CloseChannel(console, 1);
-        CloseChannel(console, 1);  // not open any more: nothing happens
+        CloseChannel(console.channels, console.files, console.process, 1);
+        CloseChannel(console.channels, console.files, console.process,
+                     1);  // not open any more: nothing happens
         EndProgram();
     });
     EXPECT_EQ(terminal->files.Contents(kPath), "ab\r\n");
@@ -151,8 +152,8 @@ TEST(PrintToChannel, LineEndReturnsOutputToTheScreen) {
 TEST(CloseEveryChannel, OpenChannelIsClosedAtTheEndOfTheRun) {
     auto terminal = Redirected("Ann\r\n\x1A");
     int status = terminal->Run([](Console& console) {
-        OpenForAppend(console, "POINTS.CTL", 1);
-        SelectChannel(console, 1);
+        OpenForAppend(console.channels, console.files, console.process, "POINTS.CTL", 1);
+        SelectChannel(console.channels, 1);
         PrintText(console, "Joe", Ending::SameLine);
         EndProgram();
     });
@@ -178,12 +179,13 @@ TEST(OpenForAppend, BadNumbersAndNamesAreRefused) {
                                         << ' ' << c.selected);
         auto terminal = Redirected();
         int status = terminal->Run([&](Console& console) {
-            OpenForAppend(console, c.name, c.number);
+            OpenForAppend(console.channels, console.files, console.process, c.name, c.number);
             if (c.secondOpen != 0) {
-                OpenForAppend(console, c.name, c.secondOpen);
+                OpenForAppend(console.channels, console.files, console.process, c.name,
+                              c.secondOpen);
             }
             if (c.selected != 0) {
-                SelectChannel(console, c.selected);
+                SelectChannel(console.channels, c.selected);
             }
             EndProgram();
         });
@@ -462,11 +464,11 @@ TEST(CloseChannel, FailedWriteIsReportedAtTheClose) {
     terminal->files.spaceLeft = 0;
     SourceSite before;
     int status = terminal->Run([&](Console& console) {
-        OpenForAppend(console, "POINTS.CTL", 1);
-        SelectChannel(console, 1);
+        OpenForAppend(console.channels, console.files, console.process, "POINTS.CTL", 1);
+        SelectChannel(console.channels, 1);
         PrintText(console, std::string(600, 'n'), Ending::LineEnd);
         before = SourceSite::Here();
-        CloseChannel(console, 1);
+        CloseChannel(console.channels, console.files, console.process, 1);
         EndProgram();
     });
     EXPECT_EQ(status, 61);

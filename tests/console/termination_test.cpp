@@ -23,7 +23,8 @@ TEST(ErrorReport, NamesMessageModuleAndAddress) {
               "\r\nUnprintable error in module POINTS   at address 0000:FFFF\r\n");
 }
 
-TEST(ErrorReport, CallSiteIsTheSameFromRunToRunAndDiffersByLine) {
+// From run to run it is the same: RunErrorReport.SameErrorHasTheSameCallSiteFromRunToRun.
+TEST(ErrorReport, CallSiteDiffersByLine) {
     auto first = SourceSite::Here();
     auto second = SourceSite::Here();
     EXPECT_EQ(CallSiteOf(first).segment, CallSiteOf(second).segment);
@@ -231,8 +232,8 @@ TEST(TerminationSequence, ClosesChannelsBeforeExitKeyWaitThenHandsConsoleBack) {
     int status = terminal.Run([&](Console& console) {
         EXPECT_TRUE(terminal.process.breakKeyTaken);
         EXPECT_FALSE(terminal.screen.Grid().CursorVisible());
-        OpenForAppend(console, "POINTS.CTL", 1);
-        SelectChannel(console, 1);
+        OpenForAppend(console.channels, console.files, console.process, "POINTS.CTL", 1);
+        SelectChannel(console.channels, 1);
         PrintText(console, "Joe", Ending::SameLine);
         ToggleSoftKeyLine(console);
         terminal.screen.SetCursorShape(CursorShape::HalfBlock);

@@ -14,6 +14,7 @@
 #include <regex>
 #include <string>
 
+#include "support/program_run.h"
 #include "support/pty_session.h"
 #include "support/running_test.h"
 #include "support/test_files.h"
@@ -152,6 +153,21 @@ TEST(RunErrorReport, RedirectedOutputGetsTheSameReport) {
     EXPECT_EQ(text.find(kExitKeyPrompt), std::string::npos);
     std::remove(input.c_str());
     std::remove(output.c_str());
+}
+
+// The call site is the program's, not the run's: two runs that meet the same error report the
+// same address.
+TEST(RunErrorReport, SameErrorHasTheSameCallSiteFromRunToRun) {
+    std::string addresses[2];
+    for (std::string& address : addresses) {
+        ScratchDirectory scratch("site");
+        ProgramRun run = RunProgram({TVRNK_BINARY}, scratch.Path(), "Joe\r1:2/3\rd:\\out");
+        EXPECT_EQ(run.exitStatus, kInputPastEndOfFile) << run.errors;
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(run.output, found, kEndOfInputReport)) << run.output;
+        address = found[1].str();
+    }
+    EXPECT_EQ(addresses[0], addresses[1]);
 }
 
 // The program sleeps in the exit key prompt's pause.
@@ -314,7 +330,8 @@ TEST(RunErrorReport, ExitKeyPromptIsSeenOnA24RowWindow) {
 }
 
 // The ends not covered with the screen: a confirmed pass, and signals in each of the two waits,
-// the line editor's (underline cursor) and the confirmation's (cursor hidden).
+// the line editor's (underline cursor) and the confirmation's (cursor hidden). Each puts back
+// the colours and autowrap, after the run's modes, on the screen it drew on, never another.
 TEST(EveryEnd, PutsTheTerminalBack) {
     struct End {
         const char* name;
@@ -324,6 +341,7 @@ TEST(EveryEnd, PutsTheTerminalBack) {
     constexpr End kEnds[] = {
         {"confirmed pass", true, 0},
         {"SIGHUP at the name question", false, SIGHUP},
+        {"SIGTERM at the name question", false, SIGTERM},
         {"SIGHUP at the confirmation", true, SIGHUP},
         {"SIGTERM at the confirmation", true, SIGTERM},
     };
@@ -338,6 +356,8 @@ TEST(EveryEnd, PutsTheTerminalBack) {
             ASSERT_TRUE(session.WaitQuiet());
             ASSERT_EQ(session.CursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
         }
+        ASSERT_TRUE(RawModeIsOn(session.Modes()));
+        std::size_t before = session.Bytes().size();
         if (end.signal == 0) {
             session.Type("y");
         } else {
@@ -351,6 +371,10 @@ TEST(EveryEnd, PutsTheTerminalBack) {
             ASSERT_TRUE(WIFSIGNALED(status)) << status;
             EXPECT_EQ(WTERMSIG(status), end.signal);
         }
+        std::string after = session.Bytes().substr(before);
+        EXPECT_NE(after.find("\x1b[m"), std::string::npos) << after;
+        EXPECT_NE(after.find("\x1b[?7h"), std::string::npos) << after;
+        EXPECT_EQ(session.Bytes().find("\x1b[?1049h"), std::string::npos);  // no other screen
         ExpectTerminalPutBack(session);
     }
 }
@@ -377,45 +401,55 @@ TEST(EveryEnd, EachEndingSignalPutsTheTerminalBackFirst) {
     }
 }
 
-// The window closes while the program waits, its output going to a file: it ends as a hangup
-// ends it, at once and without spinning, and adds nothing to its output. With SIGHUP ignored
-// only the terminal's end of input tells it.
+// The window closes while the program waits, its output going to a file or to the terminal: it
+// ends as a hangup ends it, at once and without spinning, and adds nothing to a file. With SIGHUP
+// ignored only the terminal's end of input tells it.
 TEST(ClosedTerminal, EndsAtOnceAndWritesNothingMore) {
     struct Closing {
         const char* name;
         bool atConfirmation;
         bool hangupIgnored;
+        bool outputToFile = true;
     };
     constexpr Closing kClosings[] = {
         {"name question", false, false},
         {"name question, SIGHUP ignored", false, true},
         {"confirmation", true, false},
         {"confirmation, SIGHUP ignored", true, true},
+        {"name question, output on the terminal", false, false, false},
+        {"name question, output on the terminal, SIGHUP ignored", false, true, false},
     };
     for (const auto& closing : kClosings) {
         SCOPED_TRACE(closing.name);
-        std::string output = TestFile("out");
+        std::string output = closing.outputToFile ? TestFile("out") : "";
         PtySession::Options options{"", output, 25, 80};
         options.hangupIgnored = closing.hangupIgnored;
         PtySession session(options);
-        // The screen is drawn on the terminal, the dialogue's text goes to the file.
-        ASSERT_TRUE(session.WaitFor([&] {
-            return ReadFile(output).ends_with("Enter the users name AS it appears on the BBS? ");
-        }));
+        if (closing.outputToFile) {
+            // The screen is drawn on the terminal, the dialogue's text goes to the file.
+            ASSERT_TRUE(session.WaitFor([&] {
+                return ReadFile(output).ends_with(
+                    "Enter the users name AS it appears on the BBS? ");
+            }));
+        } else {
+            ASSERT_TRUE(session.WaitForRow(4, kNameQuestion));
+        }
         if (closing.atConfirmation) {
             session.Type("Joe\r1:2/3\rd:\\out\r");
             ASSERT_TRUE(session.WaitFor(
                 [&] { return ReadFile(output).ends_with("Is this OK? [Y/n]\r\n"); }));
         }
         ASSERT_TRUE(session.WaitQuiet(100));
-        std::string before = ReadFile(output);
+        std::string before = closing.outputToFile ? ReadFile(output) : "";
         session.CloseTerminal();
         int status = session.WaitExit();
         ASSERT_TRUE(WIFSIGNALED(status)) << status;
         EXPECT_EQ(WTERMSIG(status), SIGHUP);
         EXPECT_LT(session.CpuTimeAtExitMs(), 200) << "ms of processor time in the whole run";
-        EXPECT_EQ(ReadFile(output), before);
-        std::remove(output.c_str());
+        if (closing.outputToFile) {
+            EXPECT_EQ(ReadFile(output), before);
+            std::remove(output.c_str());
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/pty_session.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ TEST(LineEditorKeys, TypedAsAnXtermSendsThem) {
 
 // An earlier program left the cursor keys in application mode: the program puts them in normal
 // mode, so Left is Left (in application mode ESC O D would read as PuTTY's Ctrl-Left); xterm's Alt
-// is set to send ESC, so Alt-a is Alt-a, which the editor answers with the bell; the end puts
+// is set to send ESC, so Alt-a is Alt-a, which the editor answers with the bell alone; the end puts
 // the modes back as they were.
 TEST(KeyModes, SetAtStartAndPutBackAtTheEnd) {
     PtySession session;
@@ -123,8 +124,12 @@ TEST(KeyModes, SetAtStartAndPutBackAtTheEnd) {
     ASSERT_TRUE(session.WaitQuiet());
     int bells = session.Bells();
     session.SendChar(U'a', VTERM_MOD_ALT);
-    ASSERT_TRUE(session.WaitFor([&] { return session.Bells() == bells + 1; }));
-    EXPECT_EQ(session.RowText(kNameRow), std::string(kNamePrompt) + "Joe Bloggs");
+    session.Type("X");  // the marker: it lands where Alt-a would have typed anything
+    ASSERT_TRUE(session.WaitFor([&] {
+        return session.Bells() > bells && session.RowText(kNameRow).find('X') != std::string::npos;
+    })) << session.RowText(kNameRow);
+    EXPECT_EQ(session.Bells(), bells + 1);
+    EXPECT_EQ(session.RowText(kNameRow), std::string(kNamePrompt) + "Joe BloggX");
     session.Send("\x15\r");  // Ctrl-U clears the line; an empty name ends the program
     int status = session.WaitExit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -172,18 +177,23 @@ TEST(Confirmation, F1EscAndCtrlCEachAccept) {
     }
 }
 
+// The y typed after the break is the marker: it answers the confirmation, and then nothing but
+// its answer is on the screen and in the file.
 TEST(Confirmation, CtrlBreakIsDiscardedAndTheKeyStillAwaited) {
     PtySession session;
     ReachConfirmation(session);
     kill(session.Pid(), SIGINT);
     ASSERT_TRUE(session.WaitQuiet());
-    EXPECT_TRUE(session.RunsFor(300));
     EXPECT_EQ(session.RowText(17), "");
     session.Type("y");
     int status = session.WaitExit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(session.RowText(16), "");
     EXPECT_EQ(session.RowText(17), "Adding to POINTS.CTL...Done");
+    EXPECT_EQ(session.ScreenText().find("Break"), std::string::npos) << session.ScreenText();
+    EXPECT_EQ(ReadFile((session.Directory() / "POINTS.CTL").string()),
+              "Joe,D:\\OUT\\00020003.HLO\r\n");
 }
 
 // Not a speed goal: a loop that polls without sleeping would use the whole second.

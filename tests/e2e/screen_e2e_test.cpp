@@ -18,11 +18,6 @@ namespace {
 constexpr char kBanner[] = "Tavrenik TVRNK V1.00";
 constexpr char kAlternateScreen[] = "\x1b[?1049h";
 
-bool RawModeIsOn(const termios& modes) {
-    return (modes.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0 &&
-           (modes.c_iflag & (IXON | ICRNL)) == 0;
-}
-
 // Types one answer once the program waits at its question.
 void Answer(PtySession& session, int row, const char* question, const char* answer) {
     ASSERT_TRUE(session.WaitForRow(row, question)) << session.RowText(row);
@@ -165,7 +160,7 @@ TEST(Screen, CursorStyleNamedAtStartIsPutBack) {
         EXPECT_LT(query, bytes.find("\x1b[4 q"));  // asked before the underline is set
         for (const std::string& write : c.writes) {
             session.Send(write);
-            session.WaitQuiet(100);
+            ASSERT_TRUE(session.WaitQuiet(100));
         }
         ASSERT_TRUE(session.WaitForRow(4, std::string(kNameQuestion) + " Jo"))
             << session.RowText(4);
@@ -177,40 +172,6 @@ TEST(Screen, CursorStyleNamedAtStartIsPutBack) {
             << bytes.substr(bytes.size() - 40);
         EXPECT_EQ(bytes.find("\x1b[0 q") != std::string::npos,
                   std::string_view(c.style) == "\x1b[0 q");
-    }
-}
-
-TEST(Screen, SigtermWhileWaitingRestoresTheTerminalAndEndsBySignal) {
-    PtySession session;
-    ASSERT_TRUE(session.WaitForRow(4, kNameQuestion));
-    ASSERT_TRUE(session.WaitQuiet());
-    ASSERT_TRUE(RawModeIsOn(session.Modes()));
-    std::size_t before = session.Bytes().size();
-    kill(session.Pid(), SIGTERM);
-    int status = session.WaitExit();
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    EXPECT_EQ(WTERMSIG(status), SIGTERM);
-    EXPECT_TRUE(SameModes(session.Modes(), session.ModesAtStart()));
-    std::string after = session.Bytes().substr(before);
-    EXPECT_NE(after.find("\x1b[m"), std::string::npos) << after;
-    EXPECT_NE(after.find("\x1b[?7h"), std::string::npos) << after;
-    EXPECT_TRUE(session.CursorVisible());
-    EXPECT_TRUE(session.ProbeAutowrap());
-    EXPECT_EQ(session.Bytes().find(kAlternateScreen), std::string::npos);
-}
-
-// With SIGHUP ignored only the terminal's end of input tells the program that it has gone.
-TEST(Screen, ClosedTerminalEndsTheProgramAsAHangup) {
-    for (bool hangupIgnored : {false, true}) {
-        SCOPED_TRACE(hangupIgnored);
-        PtySession::Options options;
-        options.hangupIgnored = hangupIgnored;
-        PtySession session(options);
-        ASSERT_TRUE(session.WaitForRow(4, kNameQuestion));
-        session.CloseTerminal();
-        int status = session.WaitExit();
-        ASSERT_TRUE(WIFSIGNALED(status)) << status;
-        EXPECT_EQ(WTERMSIG(status), SIGHUP);
     }
 }
 

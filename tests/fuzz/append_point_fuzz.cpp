@@ -92,16 +92,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     terminal.Start();
     bool failed = false;
     try {
-        OpenForAppend(console, "POINTS.CTL", 1);
-        SelectChannel(console, 1);
+        OpenForAppend(console.channels, console.files, console.process, "POINTS.CTL", 1);
+        SelectChannel(console.channels, 1);
         PrintText(console, line, Ending::LineEnd);
-        CloseChannel(console, 1);
+        CloseChannel(console.channels, console.files, console.process, 1);
     } catch (const Termination& end) {
         // A failure of the file ends the program with a run-time error, and nothing else.
         Check(end.kind == Termination::Kind::Error, "a file failure is a run-time error");
         failed = true;
     }
-    CloseEveryChannel(console);
+    CloseEveryChannel(console.channels, console.files);
     Check(files.OpenHandles() == 0, "no handle stays open");
 
     std::optional<std::string> now = files.Contents(kPath);

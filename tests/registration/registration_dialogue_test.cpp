@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "fakes/fake_terminal.h"
 
@@ -39,37 +40,33 @@ std::string AfterName(const std::string& output) {
     return at == std::string::npos ? output : output.substr(at + sizeof kNameLine - 1);
 }
 
+// Each row's addresses are typed one after another, each rejected, before the valid one.
 TEST(RegistrationDialogue, UnreadableAddressIsAskedAgainWithTheSameName) {
-    constexpr const char* kBadAddresses[] = {
-        "1:2",             // no slash
-        "5/4:3",           // slash before the colon
-        "1:2.5/3",         // dot before the slash
-        "1:1E39/2",        // beyond the single range
-        "1:2/3.70000%",    // a type mark the point does not allow
-        "2147483648:1/2",  // beyond the 32-bit range of the hexadecimal form
+    const std::vector<std::vector<std::string>> kBadAddresses = {
+        {"1:2"},                        // no slash
+        {"5/4:3"},                      // slash before the colon
+        {"1:2.5/3"},                    // dot before the slash
+        {"1:1E39/2"},                   // beyond the single range
+        {"1:2/3.70000%"},               // a type mark the point does not allow
+        {"2147483648:1/2"},             // beyond the 32-bit range of the hexadecimal form
+        {"5/4:3", "", "1:2/3.70000%"},  // rejections in a row, an empty answer among them
     };
-    for (const char* bad : kBadAddresses) {
-        SCOPED_TRACE(bad);
+    for (const auto& bad : kBadAddresses) {
+        std::string typed;
+        std::string expected;
+        for (const std::string& address : bad) {
+            typed += (typed.empty() ? "" : "\r") + address;
+            expected += std::string(kAddressLine) + "? " + address + "\r\n" + kRejected;
+        }
+        expected += std::string(kAddressLine) + kAcceptedPass;
+        SCOPED_TRACE(typed);
         FakeTerminal terminal;
-        terminal.RedirectInput(Answers(bad));
+        terminal.RedirectInput(Answers(typed));
         terminal.RedirectOutput();
         int status = terminal.Run([](Console& console) { RegistrationDialogue(console); });
         EXPECT_EQ(status, 0);
-        std::string expected = std::string(kAddressLine) + "? " + bad + "\r\n" + kRejected +
-                               kAddressLine + kAcceptedPass;
         EXPECT_EQ(AfterName(terminal.streams.output), expected);
     }
-}
-
-TEST(RegistrationDialogue, RejectionsInARowThenAcceptance) {
-    FakeTerminal terminal;
-    terminal.RedirectInput(Answers("5/4:3\r\r1:2/3.70000%"));
-    terminal.RedirectOutput();
-    EXPECT_EQ(terminal.Run([](Console& console) { RegistrationDialogue(console); }), 0);
-    std::string expected = std::string(kAddressLine) + "? 5/4:3\r\n" + kRejected + kAddressLine +
-                           "? \r\n" + kRejected + kAddressLine + "? 1:2/3.70000%\r\n" + kRejected +
-                           kAddressLine + kAcceptedPass;
-    EXPECT_EQ(AfterName(terminal.streams.output), expected);
 }
 
 // On the screen the rejection is red and the address line after it light green again.

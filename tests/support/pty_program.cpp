@@ -390,3 +390,8 @@ bool SameModes(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
+
+bool RawModeIsOn(const termios& modes) {
+    return (modes.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0 &&
+           (modes.c_iflag & (IXON | ICRNL)) == 0;
+}

@@ -138,3 +138,6 @@ private:
 
 // Whether two sets of terminal modes are the same in every flag and control character.
 bool SameModes(const termios& a, const termios& b);
+
+// The run's modes: no line editing, echo, signal keys or flow control, carriage returns as typed.
+bool RawModeIsOn(const termios& modes);

@@ -176,7 +176,7 @@ TEST_F(WindowsProgram, ConsoleScrollsTheWindowAboveTheSoftKeyLine) {
         return session.RowText(24).starts_with("Hit any key") ||
                session.RowText(25).starts_with("Hit any key");
     }));
-    session.WaitQuiet(300);
+    ASSERT_TRUE(session.WaitQuiet(300));
     session.Send("x");
     int status = session.WaitExit();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kBreakStatus) << status;
@@ -236,7 +236,7 @@ TEST_F(WindowsProgram, ConsoleWithNoColorShowsTheConsolesOwnColours) {
 TEST_F(WindowsProgram, ConsoleConfirmationWaitUsesAlmostNoProcessorTime) {
     PtySession session(OnConsole());
     ASSERT_NO_FATAL_FAILURE(ReachConfirmation(session, "1:2/3"));
-    session.WaitQuiet(300);
+    ASSERT_TRUE(session.WaitQuiet(300));
     long long before = session.CpuTimeMs();
     ASSERT_GE(before, 0);
     EXPECT_TRUE(session.RunsFor(3000));

@@ -39,6 +39,27 @@ TEST(PosixFileSystemLock, ReportsALockThatAnotherHolderKeeps) {
     files.Close(handle);
 }
 
+// The open's own refusal decides: a file already there is success and keeps its bytes, where a
+// missing directory is the refusal it is.
+TEST(PosixFileSystemCreate, AFileAlreadyThereIsLeftAsItIs) {
+    ScratchDirectory scratch("fs");
+    std::string file = (scratch.Path() / "POINTS.CTL").string();
+    PosixFileSystem files;
+    ASSERT_TRUE(files.Create(file).Ok());
+    int handle = open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(handle, 0);
+    ASSERT_EQ(write(handle, "Ann\r\n", 5), 5);
+    close(handle);
+
+    FileResult again = files.Create(file);
+    FileResult missing = files.Create((scratch.Path() / "none" / "POINTS.CTL").string());
+
+    EXPECT_TRUE(again.Ok()) << static_cast<int>(again.error);
+    EXPECT_EQ(fs::file_size(file), 5u);
+    EXPECT_EQ(missing.error, FileError::NotFound);
+    EXPECT_EQ(missing.systemError, ENOENT);
+}
+
 // The file size limit is checked against the end of the reserved room, which fallocate does not
 // do when it keeps the size; the file stays as it was either way.
 TEST(PosixFileSystemReserve, RoomPastTheFileSizeLimitIsRefused) {
