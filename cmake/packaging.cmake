@@ -1,5 +1,5 @@
 # Installing the program: the program, its manual page and, unless the packaging's own tools
-# install them (debian/rules, the RPM spec turn TVRNK_INSTALL_DOCUMENTS off), the copyright file
+# install them (debian/rules, the RPM recipe turn TVRNK_INSTALL_DOCUMENTS off), the copyright file
 # and the changelog, compressed as Debian wants them. The packages are built from debian/ and
 # packaging/rpm/; CPack makes only the Windows ZIPs.
 include(GNUInstallDirs)
