@@ -13,6 +13,8 @@
 //   4: bit k: the escape delay runs out after read k (modulo 8) when a sequence is incomplete
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,18 @@
 #include "support/terminal_model.h"
 
 namespace {
+
+// Aborts the run, naming what broke.
+[[noreturn]] void Broken(std::string_view what) {
+    std::fprintf(stderr, "broken: %.*s\n", static_cast<int>(what.size()), what.data());
+    std::abort();
+}
+
+void Check(bool holds, const char* what) {
+    if (!holds) {
+        Broken(what);
+    }
+}
 
 struct Options {
     bool keysUtf8 = true;
@@ -72,7 +86,7 @@ Options ReadOptions(std::string_view& input) {
 // making it anew each time would cost more than many inputs' keys.
 struct Reusable {
     CellEncoder encoder{CellEncoder::Options{}};
-    TerminalModel terminal{25, 80, true, false};
+    TerminalModel terminal{Broken, 25, 80, true, false};
     std::string pending;
 };
 

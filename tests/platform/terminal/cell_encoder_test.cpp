@@ -13,6 +13,7 @@
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/terminal_traits.h"
 #include "support/terminal_model.h"
+#include "support/terminal_model_failure.h"
 
 namespace {
 
@@ -33,8 +34,9 @@ struct Drawn {
     explicit Drawn(CellEncoder::Options options = {}, Sizes sizes = {})
         : model(sizes.gridRows, sizes.gridColumns), encoder(options) {
         if (!options.blockCursors) {
-            terminal.emplace(sizes.terminalRows, sizes.terminalColumns, options.charset.IsUtf8(),
-                             options.linuxConsole, options.backgroundErase, options.colour);
+            terminal.emplace(AddModelFailure, sizes.terminalRows, sizes.terminalColumns,
+                             options.charset.IsUtf8(), options.linuxConsole,
+                             options.backgroundErase, options.colour);
         }
         if (sizes.reported) {
             encoder.Resize(sizes.terminalRows, sizes.terminalColumns);
@@ -65,7 +67,7 @@ struct Drawn {
         }
     }
     // The terminal shows the encoder's view of the grid: each cell's glyph and colours, and the
-    // cursor's place, visibility and shape. Where it does not, the model ends the run naming what
+    // cursor's place, visibility and shape. Where it does not, the model fails the test naming what
     // differs.
     void CheckShown() {
         terminal.value().Compare(model, encoder.RowShift(), encoder.ColumnShift());
@@ -454,7 +456,7 @@ TEST_F(Settled, ForgottenScreenIsRepaintedNotScrolled) {
     std::string out = Encode();
     EXPECT_TRUE(out.starts_with("\x1b[?7l\x1b[0;37;40m\x1b[2J\x1b[r"))
         << ::testing::PrintToString(out);
-    TerminalModel unknown(25, 80, true, false);
+    TerminalModel unknown(AddModelFailure, 25, 80, true, false);
     unknown.Play(out);
     unknown.Compare(model);
 }
