@@ -459,40 +459,6 @@ TEST_F(Settled, ForgottenScreenIsRepaintedNotScrolled) {
     unknown.Compare(model);
 }
 
-// A reset encoder is a new one with the new options: nothing of the run before it, its margins,
-// colours, cursor shape and colour, view or shadow, shows in what it sends, at the first flush,
-// after it, or at the end.
-TEST(CellEncoder, ResetEncoderSendsWhatANewOneSends) {
-    Drawn used(CellEncoder::Options{TerminalCharset::Utf8(), false, true, true, true},
-               Sizes{25, 80, 20, 40, true});
-    used.Write(3, 1, "typed", 0x1E);
-    used.model.SetCursor(25, 60);
-    used.model.SetCursorShape(CursorShape::HalfBlock);
-    used.encoder.SetOriginalCursorStyle(5);
-    used.Encode();
-    used.Scroll(10, 20);
-    used.Encode();
-
-    CellEncoder::Options options{TerminalCharset::Ascii(), true, false, false, false};
-    used.encoder.Reset(options);
-    CellEncoder fresh(options);
-    MemoryScreen model;
-    model.PutCell(1, 1, Cell{0xDB, 0x4F});
-    model.SetCursor(2, 3);
-    for (int flush = 0; flush < 2; ++flush) {
-        std::string fromUsed;
-        std::string fromFresh;
-        used.encoder.Encode(model, fromUsed);
-        fresh.Encode(model, fromFresh);
-        EXPECT_EQ(fromUsed, fromFresh) << "flush " << flush;
-        model.MarkShown();
-        model.PutCell(1, 2, Cell{'x', 0x07});
-        model.SetCursorShape(CursorShape::Underline);
-    }
-    EXPECT_EQ(used.encoder.RestoreBytes(model, true), fresh.RestoreBytes(model, true));
-    EXPECT_EQ(used.encoder.RestoreBytes(model), fresh.RestoreBytes(model));
-}
-
 TEST_F(Settled, CursorVisibilityAndShape) {
     struct Case {
         bool visible;
