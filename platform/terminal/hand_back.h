@@ -45,7 +45,8 @@ private:
         std::string bytes;
     };
 
-    void Build(const VtWriter& writer, const Inputs& inputs, bool afterSent, std::string& out) const;
+    void Build(const VtWriter& writer, const Inputs& inputs, bool afterSent,
+               std::string& out) const;
     void AppendEraseBelow(const Inputs& inputs, std::string& out) const;
 
     bool colour_;

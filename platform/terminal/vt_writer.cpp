@@ -161,7 +161,8 @@ void VtWriter::MoveTo(int row, int column, std::string& out) {
         consider(Way::Column, CsiLength(column));
     }
     if (state_.row && row >= *state_.row && LineFeedsReach(row)) {
-        consider(Way::LineFeeds, 1 + (row - *state_.row) + (column > 1 ? CsiLength(column - 1) : 0));
+        consider(Way::LineFeeds,
+                 1 + (row - *state_.row) + (column > 1 ? CsiLength(column - 1) : 0));
     }
     switch (way) {
         case Way::Position:
@@ -243,8 +244,8 @@ std::uint8_t VtWriter::BlankLook(std::uint8_t attribute) const {
 void VtWriter::Put(std::uint8_t byte, std::string& out) {
     out += options_.charset.Glyph(byte);
     if (state_.column) {
-        state_.column = *state_.column < state_.columns ? std::optional(*state_.column + 1)
-                                                        : std::nullopt;
+        state_.column =
+            *state_.column < state_.columns ? std::optional(*state_.column + 1) : std::nullopt;
     }
 }
 

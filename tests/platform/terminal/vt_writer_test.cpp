@@ -75,10 +75,12 @@ TEST(VtWriter, ForgottenStateIsSentWhole) {
     cleared.writer.ShowCursor(out);
     cleared.writer.Resize(30, 100);
     cleared.writer.Forget();
-    EXPECT_EQ(cleared.writer.State(), (TerminalState{.rows = 30,
-                                                     .columns = 100,
-                                                     .shape = std::nullopt,
-                                                     .cursorColourChanged = true}));
+    TerminalState forgotten;
+    forgotten.rows = 30;
+    forgotten.columns = 100;
+    forgotten.shape.reset();
+    forgotten.cursorColourChanged = true;
+    EXPECT_EQ(cleared.writer.State(), forgotten);
     out.clear();
     cleared.writer.SetRunModes(out);
     cleared.writer.MoveTo(5, 6, out);
@@ -121,7 +123,9 @@ TEST(VtWriter, ScrollSetsTheMarginsOnce) {
     cleared.writer.MoveTo(24, 3, out);
     out.clear();
     cleared.writer.ScrollUp(1, 24, out);
-    EXPECT_EQ(out, "\x1b" "D");
+    EXPECT_EQ(out,
+              "\x1b"
+              "D");
     out.clear();
     cleared.writer.ScrollUp(1, 25, out);
     EXPECT_EQ(out, "\x1b[r\x1b[25H\n");
