@@ -65,24 +65,23 @@ Cell CellEncoder::Look(Cell cell) const {
     return cell;
 }
 
-// The input field: the input cursor's cell and the rest of its row.
-bool CellEncoder::InField(int row, int column) const {
-    return field_ && row == field_->row && column >= field_->column;
-}
-
-// Whether the terminal shows the model's cell at row, column of the view, as loaded: in the field
-// a blank must have been written, in a foreground that shows on its background.
-bool CellEncoder::IsCurrent(int row, int column) const {
-    const Shown& shown = ShownAt(row, column);
+// A cell that looks the same is current, but in the field, where a blank must have been written,
+// in a foreground that shows on its background.
+bool CellEncoder::LooksCurrent(const Shown& shown, int row, int column) const {
     Cell cell = LoadedCell(column);
-    if (!LooksSame(shown, cell)) {
+    if (!shown.known || shown.cell.byte != cell.byte) {
         return false;
     }
-    if (!IsBlank(cell) || !InField(row, column)) {
-        return true;
+    if (!IsBlank(cell)) {
+        return shown.cell.attribute == cell.attribute;
     }
-    return !shown.erased &&
-           (ShowsCursor(shown.cell.attribute) || shown.cell.attribute == cell.attribute);
+    // A blank shows only its background.
+    if (Background(shown.cell.attribute) != Background(cell.attribute)) {
+        return false;
+    }
+    return !InField(row, column) ||
+           (!shown.erased &&
+            (ShowsCursor(shown.cell.attribute) || shown.cell.attribute == cell.attribute));
 }
 
 bool CellEncoder::LooksSame(const Shown& shown, Cell cell) const {
@@ -135,6 +134,7 @@ void CellEncoder::ScrollUp(int top, int bottom, std::uint8_t attribute, std::str
     std::copy(textEnd_.begin() + top, textEnd_.begin() + bottom, textEnd_.begin() + (top - 1));
     textEnd_[static_cast<std::size_t>(bottom - 1)] = 0;
     std::fill(touched_.begin() + (top - 1), touched_.begin() + bottom, 1);
+    lastText_ = FindLastText();
 }
 
 void CellEncoder::Encode(const MemoryScreen& model, std::string& out) {
@@ -144,7 +144,8 @@ void CellEncoder::Encode(const MemoryScreen& model, std::string& out) {
         writer_.HideCursor(out);  // before drawing, so the cursor does not run along the changes
     }
     loadedRow_ = 0;
-    for (int row = 1; row <= ClipRows(); ++row) {
+    int rows = ClipRows();
+    for (int row = 1; row <= rows; ++row) {
         if (allRows_ || touched_[static_cast<std::size_t>(row - 1)] != 0 ||
             model.RowChanged(row + rowShift_) || (field_ && row == field_->row)) {
             LoadRow(model, row);
@@ -154,6 +155,7 @@ void CellEncoder::Encode(const MemoryScreen& model, std::string& out) {
     }
     std::fill(touched_.begin(), touched_.end(), 0);
     allRows_ = false;
+    lastText_ = FindLastText();
     EncodeCursor(model, out);
     loadedRow_ = 0;
 }
@@ -229,6 +231,10 @@ void CellEncoder::LoadRow(const MemoryScreen& model, int row) {
     loadedRow_ = row;
     const Cell* cells = model.RowCells(row + rowShift_) + columnShift_;
     int columns = ClipColumns();
+    if (colour_) {
+        std::copy_n(cells, columns, row_.begin());
+        return;
+    }
     for (int column = 0; column < columns; ++column) {
         row_[static_cast<std::size_t>(column)] = Look(cells[column]);
     }
@@ -243,10 +249,7 @@ void CellEncoder::NoteText(int row) {
     textEnd_[static_cast<std::size_t>(row - 1)] = end;
 }
 
-std::optional<Place> CellEncoder::LastText() const {
-    if (rows_ == 0) {
-        return std::nullopt;  // nothing drawn yet
-    }
+std::optional<Place> CellEncoder::FindLastText() const {
     for (int row = ClipRows(); row >= 1; --row) {
         if (int end = textEnd_[static_cast<std::size_t>(row - 1)]; end > 0) {
             return Place{row, end};
@@ -268,21 +271,21 @@ void CellEncoder::EncodeRow(int row, std::string& out) {
     }
     int shift = 0;
     if (!EditsReachTheRowEnd() || !ShiftPays(row, first, shift)) {
-        EncodeCells(row, out);
+        EncodeCells(row, first, out);
         return;
     }
     Shown* cells = &ShownAt(row, 1);
     TerminalState before = writer_.State();
     rowBefore_.assign(cells, cells + columns);
     plain_.clear();
-    EncodeCells(row, plain_);
+    EncodeCells(row, first, plain_);
     TerminalState afterPlain = writer_.State();
     rowPlain_.assign(cells, cells + columns);
     writer_.Restore(before);
     std::copy(rowBefore_.begin(), rowBefore_.end(), cells);
     shifted_.clear();
     ShiftRow(row, first, shift, shifted_);
-    EncodeCells(row, shifted_);
+    EncodeCells(row, first, shifted_);
     if (shifted_.size() < plain_.size()) {
         out += shifted_;
         return;
@@ -296,6 +299,9 @@ void CellEncoder::EncodeRow(int row, std::string& out) {
 // characters inserted) or left (shift < 0, deleted), with enough text moving to be worth it.
 bool CellEncoder::ShiftPays(int row, int first, int& shift) const {
     int columns = ClipColumns();
+    if (textEnd_[static_cast<std::size_t>(row - 1)] - first + 1 < kShiftMinCells) {
+        return false;  // the terminal shows too little text there: typed at the end of a line
+    }
     int shownText = 0;  // what could move at all
     for (int column = first; column <= columns && shownText < kShiftMinCells; ++column) {
         const Shown& shown = ShownAt(row, column);
@@ -343,11 +349,12 @@ void CellEncoder::ShiftRow(int row, int first, int shift, std::string& out) {
     }
 }
 
-void CellEncoder::EncodeCells(int row, std::string& out) {
+// The changed cells from first on, which is the first that may have changed.
+void CellEncoder::EncodeCells(int row, int first, std::string& out) {
     int columns = ClipColumns();
     int eraseFrom = EraseTailStart(row);
     int end = eraseFrom <= columns ? eraseFrom - 1 : columns;
-    for (int column = 1; column <= end; ++column) {
+    for (int column = first; column <= end; ++column) {
         if (!IsCurrent(row, column)) {
             MoveTo(row, column, out);
             EmitCell(row, column, out);
@@ -458,5 +465,5 @@ void CellEncoder::EncodeCursor(const MemoryScreen& model, std::string& out) {
 const std::string& CellEncoder::RestoreBytes(const MemoryScreen& model, bool afterEncode) {
     Place cursor{std::clamp(model.CursorRow() - rowShift_, 1, writer_.Rows()),
                  std::clamp(model.CursorColumn() - columnShift_, 1, writer_.Columns())};
-    return handBack_.Bytes(writer_, cursor, LastText(), afterEncode);
+    return handBack_.Bytes(writer_, cursor, lastText_, afterEncode);
 }

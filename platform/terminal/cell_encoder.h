@@ -64,6 +64,8 @@ private:
         Cell cell;
         bool known = false;
         bool erased = false;  // by an erase, an insert or a scroll, not written
+
+        friend bool operator==(const Shown&, const Shown&) = default;
     };
 
     Shown& ShownAt(int row, int column) { return shown_[Index(row, column)]; }
@@ -75,8 +77,17 @@ private:
     Cell LoadedCell(int column) const { return row_[static_cast<std::size_t>(column - 1)]; }
     Cell Look(Cell cell) const;
     bool LooksSame(const Shown& shown, Cell cell) const;
-    bool InField(int row, int column) const;
-    bool IsCurrent(int row, int column) const;
+    // The input field: the input cursor's cell and the rest of its row.
+    bool InField(int row, int column) const {
+        return field_ && row == field_->row && column >= field_->column;
+    }
+    // Whether the terminal shows the model's cell at row, column of the view, as loaded. A cell
+    // written as the model has it is; any other, as LooksCurrent finds.
+    bool IsCurrent(int row, int column) const {
+        const Shown& shown = ShownAt(row, column);
+        return shown == Shown{LoadedCell(column), true, false} || LooksCurrent(shown, row, column);
+    }
+    bool LooksCurrent(const Shown& shown, int row, int column) const;
     void FindField(const MemoryScreen& model);
     bool CanErase(std::uint8_t attribute) const;
     Shown Erased() const;
@@ -84,7 +95,7 @@ private:
     void FollowCursor(const MemoryScreen& model);
     void LoadRow(const MemoryScreen& model, int row);
     void EncodeRow(int row, std::string& out);
-    void EncodeCells(int row, std::string& out);
+    void EncodeCells(int row, int first, std::string& out);
     bool ShiftPays(int row, int first, int& shift) const;
     void ShiftRow(int row, int first, int shift, std::string& out);
     int EraseTailStart(int row) const;
@@ -93,7 +104,7 @@ private:
     bool GapIsCheap(int row, int from, int to) const;
     void EncodeCursor(const MemoryScreen& model, std::string& out);
     void NoteText(int row);
-    std::optional<Place> LastText() const;
+    std::optional<Place> FindLastText() const;
     int ClipRows() const;
     int ClipColumns() const;
     bool EditsReachTheRowEnd() const;
@@ -107,6 +118,7 @@ private:
     std::vector<Shown> shown_;   // by terminal row and column
     std::vector<char> touched_;  // terminal rows whose shadow changed outside an Encode
     std::vector<int> textEnd_;   // by terminal row: the last column whose shadow holds text, or 0
+    std::optional<Place> lastText_;  // the last of them; nothing before the first Encode
     std::vector<Cell> row_;      // the model's cells of terminal row loadedRow_, in an Encode
     int loadedRow_ = 0;
     bool allRows_ = true;  // every row is compared at the next Encode
