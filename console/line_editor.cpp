@@ -29,7 +29,9 @@ LineEditor::LineEditor(Console& console)
     : console_(console),
       echo_(TypedLineShown(console.state)),
       startRow_(console.state.cursorRow),
-      startOffset_(console.state.cursorColumn - 1) {}
+      startOffset_(console.state.cursorColumn - 1) {
+    text_.reserve(kMaxInputLength);  // the longest line, so that no typed character allocates
+}
 
 Text LineEditor::Edit(SourceSite where) {
     for (;;) {

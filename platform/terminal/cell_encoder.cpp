@@ -2,13 +2,8 @@
 #include "platform/terminal/cell_encoder.h"
 
 #include <algorithm>
-#include <array>
-#include <string_view>
 
 namespace {
-
-constexpr int kDefaultRows = 25;
-constexpr int kDefaultColumns = 80;
 
 // Up to this many unchanged cells between two changes are written again rather than skipped:
 // a cursor move costs 3 or 4 bytes.
@@ -26,15 +21,6 @@ constexpr std::uint8_t kPlain = 0x07;
 constexpr std::uint8_t kReverse = 0x70;
 constexpr std::uint8_t kBlink = 0x80;
 
-// The cursor in the PC's light grey (OSC 12), and in the terminal's own colour again (OSC 112).
-// Each ends in BEL, which every terminal takes: rxvt-unicode ends an OSC without parameters at
-// the ESC of ST and shows the backslash.
-constexpr std::string_view kCursorColour = "\x1b]12;#aaaaaa\a";
-constexpr std::string_view kOwnCursorColour = "\x1b]112\a";
-
-// PC colour order (blue is 1, red is 4) to ANSI order (red is 1, blue is 4).
-constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
-
 int Background(std::uint8_t attribute) { return (attribute >> 4) & 0x07; }
 
 bool IsBlank(Cell cell) { return cell.byte == ' '; }
@@ -43,146 +29,59 @@ bool IsBlank(Cell cell) { return cell.byte == ' '; }
 // the background (a bright one never is).
 bool ShowsCursor(std::uint8_t attribute) { return (attribute & 0x0F) != Background(attribute); }
 
-void AppendNumber(int n, std::string& out) {
-    char digits[12];
-    int length = 0;
-    do {
-        digits[length++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    while (length > 0) {
-        out += digits[--length];
-    }
-}
-
-// One parameter of an SGR sequence being built, after a ';' unless it is the first.
-void AppendParameter(int n, bool& first, std::string& out) {
-    if (!first) {
-        out += ';';
-    }
-    first = false;
-    AppendNumber(n, out);
-}
-
-int ForegroundCode(std::uint8_t attribute) {
-    int foreground = attribute & 0x0F;
-    return (foreground < 8 ? 30 : 90) + kAnsiColour[static_cast<std::size_t>(foreground & 0x07)];
-}
-
-int BackgroundCode(std::uint8_t attribute) {
-    return 40 + kAnsiColour[static_cast<std::size_t>(Background(attribute))];
-}
-
-// A move by or to n; 1 is the sequences' default and left out.
-void AppendCsi(int n, char final, std::string& out) {
-    out += "\x1b[";
-    if (n != 1) {
-        AppendNumber(n, out);
-    }
-    out += final;
-}
-
-std::string CursorPosition(int row, int column) {
-    std::string bytes = "\x1b[";
-    if (row != 1 || column != 1) {
-        AppendNumber(row, bytes);
-        if (column != 1) {
-            bytes += ';';
-            AppendNumber(column, bytes);
-        }
-    }
-    bytes += 'H';
-    return bytes;
-}
-
 }  // namespace
 
-struct CellEncoder::RowState {
-    int cursorRow;
-    int cursorColumn;
-    int attribute;
-    std::vector<Shown> cells;
-};
-
-CellEncoder::CellEncoder(Options options)
-    : options_(options), originalStyle_(options.defaultCursorStyle) {}
-
-void CellEncoder::Reset(Options options) {
-    std::vector<Shown> shown = std::move(shown_);
-    std::vector<char> touched = std::move(touched_);
-    std::vector<Cell> row = std::move(row_);
-    *this = CellEncoder(options);
-    // Empty, as in a new encoder; the first Encode sizes them again, now without allocating.
-    shown_ = std::move(shown);
-    touched_ = std::move(touched);
-    row_ = std::move(row);
-    shown_.clear();
-    touched_.clear();
-    row_.clear();
-}
+CellEncoder::CellEncoder(const Options& options)
+    : colour_(options.colour),
+      backgroundErase_(options.backgroundErase),
+      writer_(options),
+      handBack_(options.colour) {}
 
 void CellEncoder::Resize(int rows, int columns) {
-    terminalRows_ = rows > 0 ? rows : kDefaultRows;
-    terminalColumns_ = columns > 0 ? columns : kDefaultColumns;
+    writer_.Resize(rows, columns);
     allRows_ = true;
 }
 
 void CellEncoder::Forget() {
     allUnknown_ = true;
-    autowrapOff_ = false;
-    marginTop_ = 0;
-    marginBottom_ = 0;
-    cursorRow_ = 0;
-    cursorColumn_ = 0;
-    attribute_ = -1;
-    cursorVisible_ = -1;
-    shapeKnown_ = false;
-    cursorColourSet_ = false;  // after a stop the shell may have set it back
+    writer_.Forget();
 }
 
-// A terminal given the user's shape before it named its style has the wrong one: it is sent
-// again with the next flush, or with the end.
-void CellEncoder::SetOriginalCursorStyle(int style) {
-    if (style == 1) {
-        style = 0;
-    }
-    if (style != originalStyle_ && shapeChanged_ && shape_ == CursorShape::Original) {
-        shapeKnown_ = false;
-    }
-    originalStyle_ = style;
+int CellEncoder::ClipRows() const { return std::min(rows_ - rowShift_, writer_.Rows()); }
+int CellEncoder::ClipColumns() const {
+    return std::min(columns_ - columnShift_, writer_.Columns());
 }
-
-int CellEncoder::ClipRows() const { return std::min(rows_ - rowShift_, terminalRows_); }
-int CellEncoder::ClipColumns() const { return std::min(columns_ - columnShift_, terminalColumns_); }
 
 // Inserting and deleting characters move everything up to the terminal's right edge: only where
 // that edge is the view's, nothing outside the view moves into it.
-bool CellEncoder::EditsReachTheRowEnd() const { return ClipColumns() == terminalColumns_; }
+bool CellEncoder::EditsReachTheRowEnd() const { return ClipColumns() == writer_.Columns(); }
 
 // Without colours, a cell shows only whether its background is coloured, as reverse video.
 Cell CellEncoder::Look(Cell cell) const {
-    if (!options_.colour) {
+    if (!colour_) {
         cell.attribute = static_cast<std::uint8_t>(
             (Background(cell.attribute) != 0 ? kReverse : kPlain) | (cell.attribute & kBlink));
     }
     return cell;
 }
 
-// The input field: the input cursor's cell and the rest of its row.
-bool CellEncoder::InField(int row, int column) const {
-    return row == fieldRow_ && column >= fieldColumn_;
-}
-
-// Whether the terminal shows the model's cell at row, column of the view, as loaded: in the field
-// a blank must have been written, in a foreground that shows on its background.
-bool CellEncoder::IsCurrent(int row, int column) const {
-    const Shown& shown = ShownAt(row, column);
-    Cell cell = row_[static_cast<std::size_t>(column - 1)];
-    if (!LooksSame(shown, cell) || !InField(row, column) || !IsBlank(cell)) {
-        return LooksSame(shown, cell);
+// A cell that looks the same is current, but in the field, where a blank must have been written,
+// in a foreground that shows on its background.
+bool CellEncoder::LooksCurrent(const Shown& shown, int row, int column) const {
+    Cell cell = LoadedCell(column);
+    if (!shown.known || shown.cell.byte != cell.byte) {
+        return false;
     }
-    return !shown.erased &&
-           (ShowsCursor(shown.cell.attribute) || shown.cell.attribute == cell.attribute);
+    if (!IsBlank(cell)) {
+        return shown.cell.attribute == cell.attribute;
+    }
+    // A blank shows only its background.
+    if (Background(shown.cell.attribute) != Background(cell.attribute)) {
+        return false;
+    }
+    return !InField(row, column) ||
+           (!shown.erased &&
+            (ShowsCursor(shown.cell.attribute) || shown.cell.attribute == cell.attribute));
 }
 
 bool CellEncoder::LooksSame(const Shown& shown, Cell cell) const {
@@ -197,15 +96,16 @@ bool CellEncoder::LooksSame(const Shown& shown, Cell cell) const {
 // An erase shows blanks in attribute's background only where the terminal fills with the current
 // background; without colours, an erased cell is never in reverse video.
 bool CellEncoder::CanErase(std::uint8_t attribute) const {
-    return options_.colour ? options_.backgroundErase : Background(attribute) == 0;
+    return colour_ ? backgroundErase_ : Background(attribute) == 0;
 }
 
 // What an erased, inserted-at-the-end or scrolled-in cell shows, in the current SGR.
 CellEncoder::Shown CellEncoder::Erased() const {
-    if (attribute_ < 0 || !CanErase(static_cast<std::uint8_t>(attribute_))) {
+    std::optional<std::uint8_t> attribute = writer_.Attribute();
+    if (!attribute || !CanErase(*attribute)) {
         return Shown{};
     }
-    return Shown{Cell{' ', static_cast<std::uint8_t>(attribute_)}, true, true};
+    return Shown{Cell{' ', *attribute}, true, true};
 }
 
 void CellEncoder::ScrollUp(int top, int bottom, std::uint8_t attribute, std::string& out) {
@@ -225,54 +125,37 @@ void CellEncoder::ScrollUp(int top, int bottom, std::uint8_t attribute, std::str
             }
         }
     }
-    SetBackgroundOf(Look(Cell{' ', attribute}).attribute, out);
-    if (marginTop_ != top || marginBottom_ != bottom) {
-        if (top == 1 && bottom == terminalRows_) {
-            out += "\x1b[r";
-        } else {
-            out += "\x1b[";
-            AppendNumber(top, out);
-            out += ';';
-            AppendNumber(bottom, out);
-            out += 'r';
-            marginsChanged_ = true;
-        }
-        marginTop_ = top;
-        marginBottom_ = bottom;
-        cursorRow_ = 1;  // setting the margins homes the cursor
-        cursorColumn_ = 1;
-    }
-    if (cursorRow_ != bottom) {
-        MoveTo(bottom, 1, out);
-    }
-    // A line feed in column 1 stays there even where the terminal adds a CR to it.
-    out += cursorColumn_ == 1 ? "\n"
-                              : "\x1b"
-                                "D";
+    writer_.SetBackgroundOf(Look(Cell{' ', attribute}).attribute, out);
+    writer_.ScrollUp(top, bottom, out);
     for (int row = top; row < bottom; ++row) {
         std::copy_n(&ShownAt(row + 1, 1), columns, &ShownAt(row, 1));
     }
     std::fill_n(&ShownAt(bottom, 1), columns, Erased());
+    std::copy(textEnd_.begin() + top, textEnd_.begin() + bottom, textEnd_.begin() + (top - 1));
+    textEnd_[static_cast<std::size_t>(bottom - 1)] = 0;
     std::fill(touched_.begin() + (top - 1), touched_.begin() + bottom, 1);
+    lastText_ = FindLastText();
 }
 
 void CellEncoder::Encode(const MemoryScreen& model, std::string& out) {
     PrepareShadow(model, out);
     FindField(model);
-    if (cursorVisible_ != 0 && !model.CursorVisible()) {
-        out += "\x1b[?25l";  // before drawing, so the cursor does not run along the changes
-        cursorVisible_ = 0;
+    if (!model.CursorVisible()) {
+        writer_.HideCursor(out);  // before drawing, so the cursor does not run along the changes
     }
     loadedRow_ = 0;
-    for (int row = 1; row <= ClipRows(); ++row) {
+    int rows = ClipRows();
+    for (int row = 1; row <= rows; ++row) {
         if (allRows_ || touched_[static_cast<std::size_t>(row - 1)] != 0 ||
-            model.RowChanged(row + rowShift_) || row == fieldRow_) {
+            model.RowChanged(row + rowShift_) || (field_ && row == field_->row)) {
             LoadRow(model, row);
             EncodeRow(row, out);
+            NoteText(row);
         }
     }
     std::fill(touched_.begin(), touched_.end(), 0);
     allRows_ = false;
+    lastText_ = FindLastText();
     EncodeCursor(model, out);
     loadedRow_ = 0;
 }
@@ -280,11 +163,10 @@ void CellEncoder::Encode(const MemoryScreen& model, std::string& out) {
 // The input cursor is the visible one in the program's own shapes, while an answer is typed.
 // Only with colours: without them every cell, erased or written, takes the terminal's own.
 void CellEncoder::FindField(const MemoryScreen& model) {
-    fieldRow_ = 0;
-    fieldColumn_ = 0;
-    if (options_.colour && model.CursorVisible() && model.Shape() != CursorShape::Original) {
-        fieldRow_ = std::clamp(model.CursorRow() - rowShift_, 1, ClipRows());
-        fieldColumn_ = std::clamp(model.CursorColumn() - columnShift_, 1, ClipColumns());
+    field_.reset();
+    if (colour_ && model.CursorVisible() && model.Shape() != CursorShape::Original) {
+        field_ = Place{std::clamp(model.CursorRow() - rowShift_, 1, ClipRows()),
+                       std::clamp(model.CursorColumn() - columnShift_, 1, ClipColumns())};
     }
 }
 
@@ -295,37 +177,28 @@ void CellEncoder::PrepareShadow(const MemoryScreen& model, std::string& out) {
         auto cells = static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_);
         shown_.assign(cells, Shown{});
         touched_.assign(static_cast<std::size_t>(rows_), 0);
+        textEnd_.assign(static_cast<std::size_t>(rows_), 0);
         row_.assign(static_cast<std::size_t>(columns_), Cell{});
+        rowBefore_.reserve(static_cast<std::size_t>(columns_));
+        rowPlain_.reserve(static_cast<std::size_t>(columns_));
         allUnknown_ = true;
     }
     FollowCursor(model);
-    if (!autowrapOff_) {
-        // Writing the last column then never wraps, so the bottom-right cell cannot scroll.
-        out += "\x1b[?7l";
-        autowrapOff_ = true;
-    }
-    if (options_.cursorColour && !cursorColourSet_) {
-        out += kCursorColour;
-        cursorColourSet_ = true;
-        cursorColourChanged_ = true;
-    }
+    writer_.SetRunModes(out);
     if (!allUnknown_) {
         return;
     }
     // Clearing costs a few bytes and leaves only the non-blank cells to paint; a terminal that
     // erases in its own background gets every cell written.
     Cell corner = Look(model.CellAt(ClipRows() + rowShift_, ClipColumns() + columnShift_));
-    if (options_.colour && options_.backgroundErase) {
-        SetAttribute(corner.attribute, out);
-    } else if (!options_.colour) {
-        SetAttribute(kPlain, out);
+    if (colour_ && backgroundErase_) {
+        writer_.SetAttribute(corner.attribute, out);
+    } else if (!colour_) {
+        writer_.SetAttribute(kPlain, out);
     }
-    out += "\x1b[2J\x1b[r";  // margins reset: line feeds then move down to the bottom row
-    marginTop_ = 1;
-    marginBottom_ = terminalRows_;
-    cursorRow_ = 1;
-    cursorColumn_ = 1;
+    writer_.ClearScreen(out);
     std::fill(shown_.begin(), shown_.end(), Erased());
+    std::fill(textEnd_.begin(), textEnd_.end(), 0);
     allUnknown_ = false;
     allRows_ = true;
 }
@@ -335,11 +208,11 @@ void CellEncoder::PrepareShadow(const MemoryScreen& model, std::string& out) {
 // screen's right edge), back to the left edge as soon as it fits there again.
 void CellEncoder::FollowCursor(const MemoryScreen& model) {
     int rowShift = 0;
-    if (terminalRows_ < rows_ && model.CursorRow() > terminalRows_) {
-        rowShift = model.CursorRow() - terminalRows_;
+    if (writer_.Rows() < rows_ && model.CursorRow() > writer_.Rows()) {
+        rowShift = model.CursorRow() - writer_.Rows();
     }
     int columnShift = 0;
-    int width = terminalColumns_;
+    int width = writer_.Columns();
     int column = model.CursorColumn();
     if (width < columns_ && column > width) {
         columnShift = std::min(columnShift_, columns_ - width);
@@ -358,9 +231,31 @@ void CellEncoder::LoadRow(const MemoryScreen& model, int row) {
     loadedRow_ = row;
     const Cell* cells = model.RowCells(row + rowShift_) + columnShift_;
     int columns = ClipColumns();
+    if (colour_) {
+        std::copy_n(cells, columns, row_.begin());
+        return;
+    }
     for (int column = 0; column < columns; ++column) {
         row_[static_cast<std::size_t>(column)] = Look(cells[column]);
     }
+}
+
+// The loaded row is what the terminal shows on row once it is encoded: where its text ends.
+void CellEncoder::NoteText(int row) {
+    int end = ClipColumns();
+    while (end >= 1 && IsBlank(LoadedCell(end))) {
+        --end;
+    }
+    textEnd_[static_cast<std::size_t>(row - 1)] = end;
+}
+
+std::optional<Place> CellEncoder::FindLastText() const {
+    for (int row = ClipRows(); row >= 1; --row) {
+        if (int end = textEnd_[static_cast<std::size_t>(row - 1)]; end > 0) {
+            return Place{row, end};
+        }
+    }
+    return Place{0, 0};
 }
 
 // The row's changes, or, where the row's shown text has only moved sideways, the insert or delete
@@ -376,29 +271,37 @@ void CellEncoder::EncodeRow(int row, std::string& out) {
     }
     int shift = 0;
     if (!EditsReachTheRowEnd() || !ShiftPays(row, first, shift)) {
-        EncodeCells(row, out);
+        EncodeCells(row, first, out);
         return;
     }
-    RowState before = SaveRow(row);
-    std::string plain;
-    EncodeCells(row, plain);
-    RowState afterPlain = SaveRow(row);
-    RestoreRow(row, before);
-    std::string shifted;
-    ShiftRow(row, first, shift, shifted);
-    EncodeCells(row, shifted);
-    if (shifted.size() < plain.size()) {
-        out += shifted;
+    Shown* cells = &ShownAt(row, 1);
+    TerminalState before = writer_.State();
+    rowBefore_.assign(cells, cells + columns);
+    plain_.clear();
+    EncodeCells(row, first, plain_);
+    TerminalState afterPlain = writer_.State();
+    rowPlain_.assign(cells, cells + columns);
+    writer_.Restore(before);
+    std::copy(rowBefore_.begin(), rowBefore_.end(), cells);
+    shifted_.clear();
+    ShiftRow(row, first, shift, shifted_);
+    EncodeCells(row, first, shifted_);
+    if (shifted_.size() < plain_.size()) {
+        out += shifted_;
         return;
     }
-    RestoreRow(row, afterPlain);
-    out += plain;
+    writer_.Restore(afterPlain);
+    std::copy(rowPlain_.begin(), rowPlain_.end(), cells);
+    out += plain_;
 }
 
 // Whether the model's row from first on is what the terminal shows there moved right (shift > 0,
 // characters inserted) or left (shift < 0, deleted), with enough text moving to be worth it.
 bool CellEncoder::ShiftPays(int row, int first, int& shift) const {
     int columns = ClipColumns();
+    if (textEnd_[static_cast<std::size_t>(row - 1)] - first + 1 < kShiftMinCells) {
+        return false;  // the terminal shows too little text there: typed at the end of a line
+    }
     int shownText = 0;  // what could move at all
     for (int column = first; column <= columns && shownText < kShiftMinCells; ++column) {
         const Shown& shown = ShownAt(row, column);
@@ -412,7 +315,7 @@ bool CellEncoder::ShiftPays(int row, int first, int& shift) const {
         int from = k > 0 ? first + k : first;
         int to = k > 0 ? columns : columns + k;
         for (int column = from; column <= to; ++column) {
-            Cell cell = row_[static_cast<std::size_t>(column - 1)];
+            Cell cell = LoadedCell(column);
             if (!LooksSame(ShownAt(row, column - k), cell)) {
                 return false;
             }
@@ -436,34 +339,22 @@ void CellEncoder::ShiftRow(int row, int first, int shift, std::string& out) {
     MoveTo(row, first, out);
     Shown* cells = &ShownAt(row, 1);
     if (shift > 0) {
-        AppendCsi(shift, '@', out);
+        writer_.InsertCharacters(shift, out);
         std::copy_backward(cells + first - 1, cells + columns - shift, cells + columns);
         std::fill(cells + first - 1, cells + first - 1 + shift, Shown{});
     } else {
-        AppendCsi(-shift, 'P', out);
+        writer_.DeleteCharacters(-shift, out);
         std::copy(cells + first - 1 - shift, cells + columns, cells + first - 1);
         std::fill(cells + columns + shift, cells + columns, Erased());
     }
 }
 
-CellEncoder::RowState CellEncoder::SaveRow(int row) const {
-    const Shown* cells = &ShownAt(row, 1);
-    return RowState{cursorRow_, cursorColumn_, attribute_,
-                    std::vector<Shown>(cells, cells + ClipColumns())};
-}
-
-void CellEncoder::RestoreRow(int row, const RowState& saved) {
-    cursorRow_ = saved.cursorRow;
-    cursorColumn_ = saved.cursorColumn;
-    attribute_ = saved.attribute;
-    std::copy(saved.cells.begin(), saved.cells.end(), &ShownAt(row, 1));
-}
-
-void CellEncoder::EncodeCells(int row, std::string& out) {
+// The changed cells from first on, which is the first that may have changed.
+void CellEncoder::EncodeCells(int row, int first, std::string& out) {
     int columns = ClipColumns();
     int eraseFrom = EraseTailStart(row);
     int end = eraseFrom <= columns ? eraseFrom - 1 : columns;
-    for (int column = 1; column <= end; ++column) {
+    for (int column = first; column <= end; ++column) {
         if (!IsCurrent(row, column)) {
             MoveTo(row, column, out);
             EmitCell(row, column, out);
@@ -473,8 +364,8 @@ void CellEncoder::EncodeCells(int row, std::string& out) {
         return;
     }
     MoveTo(row, eraseFrom, out);
-    SetBackgroundOf(row_[static_cast<std::size_t>(eraseFrom - 1)].attribute, out);
-    out += "\x1b[K";
+    writer_.SetBackgroundOf(LoadedCell(eraseFrom).attribute, out);
+    writer_.EraseToRowEnd(out);
     std::fill(&ShownAt(row, eraseFrom), &ShownAt(row, columns) + 1, Erased());
 }
 
@@ -482,13 +373,13 @@ void CellEncoder::EncodeCells(int row, std::string& out) {
 // field's row has its end written.
 int CellEncoder::EraseTailStart(int row) const {
     int columns = ClipColumns();
-    Cell last = row_[static_cast<std::size_t>(columns - 1)];
-    if (!IsBlank(last) || !CanErase(last.attribute) || row == fieldRow_) {
+    Cell last = LoadedCell(columns);
+    if (!IsBlank(last) || !CanErase(last.attribute) || (field_ && row == field_->row)) {
         return columns + 1;
     }
     int start = columns;
     while (start > 1) {
-        Cell cell = row_[static_cast<std::size_t>(start - 2)];
+        Cell cell = LoadedCell(start - 1);
         if (!IsBlank(cell) || Background(cell.attribute) != Background(last.attribute)) {
             break;
         }
@@ -496,8 +387,7 @@ int CellEncoder::EraseTailStart(int row) const {
     }
     int changed = 0;
     for (int column = start; column <= columns; ++column) {
-        changed +=
-            LooksSame(ShownAt(row, column), row_[static_cast<std::size_t>(column - 1)]) ? 0 : 1;
+        changed += LooksSame(ShownAt(row, column), LoadedCell(column)) ? 0 : 1;
     }
     return changed >= kEraseMinCells ? start : columns + 1;
 }
@@ -505,92 +395,54 @@ int CellEncoder::EraseTailStart(int row) const {
 // A blank keeps the foreground the terminal has, and is shown in it; in the field, unless a cursor
 // in that colour would not show on it.
 void CellEncoder::EmitCell(int row, int column, std::string& out) {
-    Cell cell = row_[static_cast<std::size_t>(column - 1)];
+    Cell cell = LoadedCell(column);
     if (IsBlank(cell)) {
-        if (InField(row, column) && !ShowsCursor(BlankLook(cell.attribute))) {
-            SetAttribute(cell.attribute, out);
+        if (InField(row, column) && !ShowsCursor(writer_.BlankLook(cell.attribute))) {
+            writer_.SetAttribute(cell.attribute, out);
         } else {
-            SetBackgroundOf(cell.attribute, out);
+            writer_.SetBackgroundOf(cell.attribute, out);
         }
-        cell.attribute = static_cast<std::uint8_t>(attribute_);
+        cell.attribute = *writer_.Attribute();
     } else {
-        SetAttribute(cell.attribute, out);
+        writer_.SetAttribute(cell.attribute, out);
     }
-    AppendGlyph(cell.byte, out);
+    writer_.Put(cell.byte, out);
     ShownAt(row, column) = Shown{cell, true};
-    // In the last column the cursor stays put, or waits to wrap: its column is not known then.
-    cursorColumn_ = column < terminalColumns_ ? column + 1 : 0;
 }
 
-// The shortest way there: an absolute move, a move along the row, writing a short gap again, or
-// CR with line feeds down to the row.
+// Along the loaded row, a short gap of unchanged cells is written again where that is cheaper
+// than the writer's shortest move.
 void CellEncoder::MoveTo(int row, int column, std::string& out) {
-    bool rowKnown = cursorRow_ == row;
-    bool columnKnown = cursorColumn_ != 0;
-    if (rowKnown && cursorColumn_ == column) {
+    std::optional<int> at = writer_.CursorColumn();
+    if (writer_.CursorRow() != row || !at || *at == column) {
+        writer_.MoveTo(row, column, out);
         return;
     }
-    if (rowKnown && columnKnown && loadedRow_ == row && column > cursorColumn_ &&
-        column - cursorColumn_ <= kJoinGap && GapIsCheap(row, cursorColumn_, column)) {
-        for (int gap = cursorColumn_; gap < column; ++gap) {
+    if (loadedRow_ == row && column > *at && column - *at <= kJoinGap &&
+        GapIsCheap(row, *at, column)) {
+        for (int gap = *at; gap < column; ++gap) {
             EmitCell(row, gap, out);
         }
         return;
     }
-    std::string best = CursorPosition(row, column);
-    auto consider = [&best](const std::string& other) {
-        if (other.size() < best.size()) {
-            best = other;
-        }
-    };
-    if (rowKnown) {
-        std::string move;
-        if (columnKnown) {
-            AppendCsi(column > cursorColumn_ ? column - cursorColumn_ : cursorColumn_ - column,
-                      column > cursorColumn_ ? 'C' : 'D', move);
-            consider(move);
-        }
-        move.clear();
-        AppendCsi(column, 'G', move);
-        consider(move);
-    }
-    if (cursorRow_ != 0 && row >= cursorRow_ && LineFeedsReach(row)) {
-        std::string feeds = "\r";
-        feeds.append(static_cast<std::size_t>(row - cursorRow_), '\n');
-        if (column > 1) {
-            AppendCsi(column - 1, 'C', feeds);
-        }
-        consider(feeds);
-    }
-    out += best;
-    cursorRow_ = row;
-    cursorColumn_ = column;
-}
-
-// Line feeds move the cursor down without scrolling until the bottom margin, or below the
-// margins until the terminal's last row.
-bool CellEncoder::LineFeedsReach(int row) const {
-    if (marginBottom_ == 0) {
-        return false;
-    }
-    return row <= (cursorRow_ <= marginBottom_ ? marginBottom_ : terminalRows_);
+    writer_.MoveTo(row, column, out);
 }
 
 // Unchanged cells from..to-1 can be written again for less than a move: one byte each, in the
 // colours the terminal already has (a foreground that shows on it for a blank of the field).
 bool CellEncoder::GapIsCheap(int row, int from, int to) const {
-    if (attribute_ < 0) {
+    std::optional<std::uint8_t> current = writer_.Attribute();
+    if (!current) {
         return false;
     }
-    auto current = static_cast<std::uint8_t>(attribute_);
     for (int column = from; column < to; ++column) {
-        Cell cell = row_[static_cast<std::size_t>(column - 1)];
+        Cell cell = LoadedCell(column);
         if (cell.byte < 0x20 || cell.byte > 0x7E) {
             return false;
         }
-        bool sameLook = cell.attribute == current ||
-                        (IsBlank(cell) && Background(cell.attribute) == Background(current) &&
-                         (!InField(row, column) || ShowsCursor(current)));
+        bool sameLook = cell.attribute == *current ||
+                        (IsBlank(cell) && Background(cell.attribute) == Background(*current) &&
+                         (!InField(row, column) || ShowsCursor(*current)));
         if (!sameLook) {
             return false;
         }
@@ -598,163 +450,20 @@ bool CellEncoder::GapIsCheap(int row, int from, int to) const {
     return true;
 }
 
-// From a known SGR only what differs is sent; from an unknown one, everything after a reset.
-void CellEncoder::SetAttribute(std::uint8_t attribute, std::string& out) {
-    if (attribute_ == attribute) {
-        return;
-    }
-    std::string parameters;
-    bool first = true;
-    bool known = attribute_ >= 0;
-    auto previous = static_cast<std::uint8_t>(known ? attribute_ : 0);
-    if (!known) {
-        AppendParameter(0, first, parameters);
-    }
-    if (options_.colour) {
-        if (!known || ForegroundCode(previous) != ForegroundCode(attribute)) {
-            AppendParameter(ForegroundCode(attribute), first, parameters);
-        }
-        if (!known || Background(previous) != Background(attribute)) {
-            AppendParameter(BackgroundCode(attribute), first, parameters);
-        }
-    } else if ((Background(previous) != 0) != (Background(attribute) != 0)) {
-        AppendParameter(Background(attribute) != 0 ? 7 : 27, first, parameters);
-    }
-    if ((previous & kBlink) != (attribute & kBlink)) {
-        AppendParameter((attribute & kBlink) != 0 ? 5 : 25, first, parameters);
-    }
-    attribute_ = attribute;
-    if (parameters.empty()) {
-        return;  // a change that does not show
-    }
-    out += "\x1b[";
-    if (parameters != "0") {
-        out += parameters;
-    }
-    out += 'm';
-}
-
-// A blank needs only the background: the foreground and blink the terminal has are kept.
-void CellEncoder::SetBackgroundOf(std::uint8_t attribute, std::string& out) {
-    SetAttribute(BlankLook(attribute), out);
-}
-
-// The SGR a blank in attribute's background is written in: the terminal's foreground and blink,
-// when known.
-std::uint8_t CellEncoder::BlankLook(std::uint8_t attribute) const {
-    if (attribute_ < 0) {
-        return attribute;
-    }
-    return static_cast<std::uint8_t>((attribute_ & 0x8F) | (attribute & 0x70));
-}
-
 void CellEncoder::EncodeCursor(const MemoryScreen& model, std::string& out) {
     int row = std::clamp(model.CursorRow() - rowShift_, 1, ClipRows());
     if (loadedRow_ != row) {
         LoadRow(model, row);  // a short gap before the cursor may be written again
     }
-    MoveTo(row, std::clamp(model.CursorColumn() - columnShift_, 1, terminalColumns_), out);
-    if (model.CursorVisible() && cursorVisible_ != 1) {
-        out += "\x1b[?25h";
-        cursorVisible_ = 1;
+    MoveTo(row, std::clamp(model.CursorColumn() - columnShift_, 1, writer_.Columns()), out);
+    if (model.CursorVisible()) {
+        writer_.ShowCursor(out);
     }
-    CursorShape shape = model.Shape();
-    if (shapeKnown_ && shape == shape_) {
-        return;
-    }
-    if (shape != CursorShape::Original || shapeChanged_) {
-        out += ShapeBytes(shape);
-    }
-    shapeChanged_ = shapeChanged_ || shape != CursorShape::Original;
-    shapeKnown_ = true;
-    shape_ = shape;
+    writer_.SetShape(model.Shape(), out);
 }
 
-std::string CellEncoder::ShapeBytes(CursorShape shape) const {
-    // The Linux console has the PC's lower half block; elsewhere the block stands for it, and
-    // where the underline would not show, the blinking block stands for the block.
-    switch (shape) {
-        case CursorShape::Underline:
-            if (options_.linuxConsole) {
-                return "\x1b[?2c";
-            }
-            return options_.blockCursors ? "\x1b[2 q" : "\x1b[4 q";
-        case CursorShape::HalfBlock:
-            if (options_.linuxConsole) {
-                return "\x1b[?4c";
-            }
-            return options_.blockCursors ? "\x1b[1 q" : "\x1b[2 q";
-        case CursorShape::Original:
-            break;
-    }
-    if (options_.linuxConsole) {
-        return "\x1b[?0c";
-    }
-    std::string bytes = "\x1b[";
-    AppendNumber(originalStyle_, bytes);
-    return bytes + " q";
-}
-
-void CellEncoder::AppendGlyph(std::uint8_t byte, std::string& out) const {
-    out += options_.charset.Glyph(byte);
-}
-
-std::string CellEncoder::RestoreBytes(const MemoryScreen& model, bool afterEncode) const {
-    std::string bytes;
-    bool fullMargins = marginTop_ == 1 && marginBottom_ == terminalRows_;
-    bool resetMargins = marginsChanged_ && (!afterEncode || !fullMargins);
-    if (resetMargins) {
-        bytes += "\x1b[r";  // it homes the cursor
-    }
-    int row = std::clamp(model.CursorRow() - rowShift_, 1, terminalRows_);
-    int column = std::clamp(model.CursorColumn() - columnShift_, 1, terminalColumns_);
-    if (!afterEncode || resetMargins || cursorRow_ != row || cursorColumn_ != column) {
-        bytes += CursorPosition(row, column);
-    }
-    if (!afterEncode || options_.colour || attribute_ != kPlain) {
-        bytes += "\x1b[m";
-    }
-    AppendHandBack(model, row, column, bytes);
-    if (!afterEncode || cursorVisible_ != 1) {
-        bytes += "\x1b[?25h";
-    }
-    if (shapeChanged_ && (!afterEncode || !shapeKnown_ || shape_ != CursorShape::Original)) {
-        bytes += ShapeBytes(CursorShape::Original);
-    }
-    if (cursorColourChanged_) {
-        bytes += kOwnCursorColour;
-    }
-    if (!afterEncode || autowrapOff_) {
-        bytes += "\x1b[?7h";
-    }
-    return bytes;
-}
-
-// The run leaves its black cells behind; the shell that follows writes in the terminal's own
-// colours, and its cursor would not show on them. So, with the colours just reset, the screen is
-// erased from the cursor when nothing follows it, or else from the row below the last one that
-// holds text (a signal may end the run with the cursor inside a line): the dialogue's rows stay.
-void CellEncoder::AppendHandBack(const MemoryScreen& model, int row, int column,
-                                 std::string& out) const {
-    if (!options_.colour || rows_ == 0) {
-        return;
-    }
-    int lastRow = 0;
-    int lastColumn = 0;
-    for (int r = ClipRows(); r >= 1 && lastRow == 0; --r) {
-        for (int c = ClipColumns(); c >= 1; --c) {
-            if (!IsBlank(model.CellAt(r + rowShift_, c + columnShift_))) {
-                lastRow = r;
-                lastColumn = c;
-                break;
-            }
-        }
-    }
-    if (lastRow < row || (lastRow == row && lastColumn < column)) {
-        out += "\x1b[J";
-    } else if (lastRow < terminalRows_) {
-        out += CursorPosition(lastRow + 1, 1);
-        out += "\x1b[J";
-        out += CursorPosition(row, column);
-    }
+const std::string& CellEncoder::RestoreBytes(const MemoryScreen& model, bool afterEncode) {
+    Place cursor{std::clamp(model.CursorRow() - rowShift_, 1, writer_.Rows()),
+                 std::clamp(model.CursorColumn() - columnShift_, 1, writer_.Columns())};
+    return handBack_.Bytes(writer_, cursor, lastText_, afterEncode);
 }

@@ -85,19 +85,27 @@ Options ReadOptions(std::string_view& input) {
 // What every run needs at full size, made once for the process and reset for each input:
 // making it anew each time would cost more than many inputs' keys.
 struct Reusable {
-    CellEncoder encoder{CellEncoder::Options{}};
     TerminalModel terminal{Broken, 25, 80, true, false};
     std::string pending;
 };
+
+CellEncoder::Options EncoderOptions(const Options& options) {
+    CellEncoder::Options encoder;
+    encoder.charset = options.screenUtf8 ? TerminalCharset::Utf8() : TerminalCharset::Ascii();
+    encoder.linuxConsole = options.linuxConsole;
+    encoder.backgroundErase = options.backgroundErase;
+    encoder.colour = options.colour;
+    return encoder;
+}
 
 // The screen as the terminal's presenter shows it: each present and scroll goes through the
 // encoder to the terminal model, which must then show what the grid holds.
 class EncodingPresenter final : public ScreenPresenter {
 public:
     EncodingPresenter(const Options& options, Reusable& reusable)
-        : encoder_(reusable.encoder), terminal_(reusable.terminal), pending_(reusable.pending) {
-        encoder_.Reset({options.screenUtf8 ? TerminalCharset::Utf8() : TerminalCharset::Ascii(),
-                        options.linuxConsole, options.backgroundErase, options.colour});
+        : encoder_(EncoderOptions(options)),
+          terminal_(reusable.terminal),
+          pending_(reusable.pending) {
         pending_.clear();
         terminal_.Reset(options.reportedRows > 0 ? options.reportedRows : 25,
                         options.reportedColumns > 0 ? options.reportedColumns : 80,
@@ -157,7 +165,7 @@ private:
         return false;
     }
 
-    CellEncoder& encoder_;
+    CellEncoder encoder_;
     TerminalModel& terminal_;
     std::string& pending_;
     Cursor cursor_{};

@@ -461,40 +461,6 @@ TEST_F(Settled, ForgottenScreenIsRepaintedNotScrolled) {
     unknown.Compare(model);
 }
 
-// A reset encoder is a new one with the new options: nothing of the run before it, its margins,
-// colours, cursor shape and colour, view or shadow, shows in what it sends, at the first flush,
-// after it, or at the end.
-TEST(CellEncoder, ResetEncoderSendsWhatANewOneSends) {
-    Drawn used(CellEncoder::Options{TerminalCharset::Utf8(), false, true, true, true},
-               Sizes{25, 80, 20, 40, true});
-    used.Write(3, 1, "typed", 0x1E);
-    used.model.SetCursor(25, 60);
-    used.model.SetCursorShape(CursorShape::HalfBlock);
-    used.encoder.SetOriginalCursorStyle(5);
-    used.Encode();
-    used.Scroll(10, 20);
-    used.Encode();
-
-    CellEncoder::Options options{TerminalCharset::Ascii(), true, false, false, false};
-    used.encoder.Reset(options);
-    CellEncoder fresh(options);
-    MemoryScreen model;
-    model.PutCell(1, 1, Cell{0xDB, 0x4F});
-    model.SetCursor(2, 3);
-    for (int flush = 0; flush < 2; ++flush) {
-        std::string fromUsed;
-        std::string fromFresh;
-        used.encoder.Encode(model, fromUsed);
-        fresh.Encode(model, fromFresh);
-        EXPECT_EQ(fromUsed, fromFresh) << "flush " << flush;
-        model.MarkShown();
-        model.PutCell(1, 2, Cell{'x', 0x07});
-        model.SetCursorShape(CursorShape::Underline);
-    }
-    EXPECT_EQ(used.encoder.RestoreBytes(model, true), fresh.RestoreBytes(model, true));
-    EXPECT_EQ(used.encoder.RestoreBytes(model), fresh.RestoreBytes(model));
-}
-
 TEST_F(Settled, CursorVisibilityAndShape) {
     struct Case {
         bool visible;
@@ -686,6 +652,72 @@ TEST(CellEncoder, EndHandsBackTheRowsBelowTheText) {
     // Without colours the run's cells are in the terminal's colours already.
     Drawn plain({.colour = false});
     EXPECT_EQ(plain.encoder.RestoreBytes(plain.model, true), "\x1b[?7h");
+}
+
+// The end's erase below the text: the bytes between the colours' reset and the cursor shown.
+std::string EraseOf(const std::string& restore) {
+    std::size_t from = restore.find("\x1b[m") + 3;
+    return restore.substr(from, restore.find("\x1b[?25h") - from);
+}
+
+// Where the shown text ends follows every way rows change: written, blanked, scrolled up, and
+// written again; and in a smaller terminal, the view moving down and back.
+TEST(CellEncoder, EndFindsTheLastTextAfterRowsChange) {
+    struct Step {
+        const char* what;
+        void (*change)(Drawn&);
+        const char* erase;
+        bool drawn = true;  // encoded before the end's bytes are asked for
+    };
+    const Step kSteps[] = {
+        {"text on rows 3 and 10", [](Drawn& d) { d.Write(3, 1, "abc"), d.Write(10, 70, "z"); },
+         "\x1b[11H\x1b[J\x1b[5H"},
+        {"row 10 blanked", [](Drawn& d) { d.model.BlankRows(10, 10, 0x07); }, "\x1b[J"},
+        {"row 3's text blanked but one", [](Drawn& d) { d.Write(3, 1, "  c"); }, "\x1b[J"},
+        {"scrolled up twice", [](Drawn& d) { d.Scroll(1, 24), d.Scroll(1, 24); }, "\x1b[J"},
+        {"written below the cursor", [](Drawn& d) { d.Write(24, 2, "x"); },
+         "\x1b[25H\x1b[J\x1b[5H"},
+        {"scrolled up with it, not drawn yet", [](Drawn& d) { d.Scroll(1, 24); },
+         "\x1b[24H\x1b[J\x1b[5H", false},
+        {"the whole screen scrolled", [](Drawn& d) { d.Scroll(1, 25); }, "\x1b[23H\x1b[J\x1b[5H"},
+        {"all blanked", [](Drawn& d) { d.model.BlankRows(1, 25, 0x07); }, "\x1b[J"},
+        {"the last row written", [](Drawn& d) { d.Write(25, 80, "e"); }, ""},
+        {"the row after the cursor's",
+         [](Drawn& d) { d.model.BlankRows(25, 25, 0x07), d.Write(6, 1, "f"); },
+         "\x1b[7H\x1b[J\x1b[5H"},
+    };
+    Drawn terminal;
+    terminal.model.SetCursor(5, 1);
+    for (const auto& step : kSteps) {
+        SCOPED_TRACE(step.what);
+        step.change(terminal);
+        if (step.drawn) {
+            terminal.Encode();
+            terminal.CheckShown();
+        }
+        EXPECT_EQ(EraseOf(terminal.encoder.RestoreBytes(terminal.model)), step.erase);
+    }
+
+    struct Move {
+        int row;  // the grid's cursor, in column 1
+        const char* erase;
+    };
+    constexpr Move kMoves[] = {
+        {5, "\x1b[11H\x1b[J\x1b[5H"},  // the view from row 1: the text on rows 10 and 21
+        {21, ""},                      // from row 2: the cursor on the last row, before text
+        {24, "\x1b[J"},                // from row 5: the cursor below the text
+        {5, "\x1b[11H\x1b[J\x1b[5H"},
+    };
+    Drawn small({}, Sizes{.terminalRows = 20});
+    small.Write(10, 1, "abc");
+    small.Write(21, 1, "abc");
+    for (const auto& move : kMoves) {
+        SCOPED_TRACE(move.row);
+        small.model.SetCursor(move.row, 1);
+        small.Encode();
+        small.CheckShown();
+        EXPECT_EQ(EraseOf(small.encoder.RestoreBytes(small.model)), move.erase);
+    }
 }
 
 // Text that moved sideways within a row is moved by the terminal where that is shorter than
