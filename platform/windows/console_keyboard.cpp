@@ -23,7 +23,7 @@ ConsoleKeyboard::ConsoleKeyboard(HANDLE input, ConsolePresenter* presenter)
 
 void ConsoleKeyboard::TakeRecord(const INPUT_RECORD& record) {
     if (record.EventType == WINDOW_BUFFER_SIZE_EVENT && presenter_ != nullptr) {
-        presenter_->WindowChanged();
+        presenter_->DisplayChanged(DisplayChange::Resized);
         return;
     }
     if (record.EventType != KEY_EVENT) {
