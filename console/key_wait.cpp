@@ -28,9 +28,10 @@ int ShowAndReadInputByte(Console& console) {
         return -1;
     }
     int byte = console.streams.ReadInputByte();
-    while (byte == kScreenChanged) {
-        console.screen.Flush();
-        byte = console.streams.ReadInputByte();
+    for (; byte == kDisplayResized || byte == kDisplayContinued;
+         byte = console.streams.ReadInputByte()) {
+        console.screen.DisplayChanged(byte == kDisplayContinued ? DisplayChange::Continued
+                                                                : DisplayChange::Resized);
     }
     if (byte == kInputBreak) {
         return byte;

@@ -4,8 +4,11 @@
 
 #include <string_view>
 
+// What a wait for standard input gives beside its bytes: the break key, and the display changes
+// (see DisplayChange) that came meanwhile.
 inline constexpr int kInputBreak = -2;
-inline constexpr int kScreenChanged = -3;
+inline constexpr int kDisplayResized = -3;
+inline constexpr int kDisplayContinued = -4;
 
 class StdStreams {
 public:
@@ -16,8 +19,8 @@ public:
     virtual bool OutputIsConsole() const = 0;
 
     // Waits for one byte of standard input: 0..255, -1 at the end of the input, kInputBreak when
-    // the break key came meanwhile (the terminal's Ctrl-C, in scripted use), or kScreenChanged
-    // when the display changed size or came back meanwhile, for the screen to be drawn again.
+    // the break key came meanwhile (the terminal's Ctrl-C, in scripted use), or kDisplayResized or
+    // kDisplayContinued when the display changed meanwhile, for the screen to be told.
     virtual int ReadInputByte() = 0;
 
     // Writes bytes to standard output as they are; they may wait in a buffer until FlushOutput.

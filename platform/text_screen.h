@@ -10,6 +10,12 @@ enum class CursorShape : std::uint8_t {
     HalfBlock,  // insert mode of the line editor: the lower half of the cell
 };
 
+// What happened to the display the screen is shown on.
+enum class DisplayChange : std::uint8_t {
+    Resized,    // its window changed size: what it shows may have moved or gone
+    Continued,  // the run went on after a stop: the display may have been drawn over and reset
+};
+
 struct Cell {
     std::uint8_t byte = ' ';
     std::uint8_t attribute = 0x07;
@@ -44,4 +50,9 @@ public:
 
     // Makes everything stored so far visible; called before every wait for a key and at the end.
     virtual void Flush() = 0;
+
+    // The display changed: the whole screen is shown on it anew at once, with everything stored
+    // so far. The wait that sees the change tells it (the keyboard's, or the one for redirected
+    // input); a change met in the background is told once the run is in the foreground again.
+    virtual void DisplayChanged(DisplayChange change) = 0;
 };

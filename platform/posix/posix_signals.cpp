@@ -262,12 +262,6 @@ bool StopIgnoredAtStart() { return state.stopIgnoredAtStart; }
 
 void StopRun() { kill(0, SIGTSTP); }
 
-bool TakeContinueSignal() {
-    bool continued = state.continued != 0;
-    state.continued = 0;
-    return continued;
-}
-
 void SettleEndingSignals() {
     state.settled = 1;
     // A gone reader of standard output now only fails the write; one that went away during the
@@ -357,13 +351,21 @@ bool TakeBreakSignal() {
     return seen;
 }
 
-bool TakeScreenChangeSignal() {
+// A continue marks the screen changed as well; one that comes between the two looks is taken at
+// the next call.
+std::optional<DisplayChange> TakeDisplayChange() {
+    bool continued = state.continued != 0;
+    state.continued = 0;
     bool changed = state.screenChanged != 0;
     state.screenChanged = 0;
-    return changed;
+    if (continued) {
+        return DisplayChange::Continued;
+    }
+    if (changed) {
+        return DisplayChange::Resized;
+    }
+    return std::nullopt;
 }
-
-void NoteScreenChange() { state.screenChanged = 1; }
 
 // A run gets to the background only through a stop and a continue, whose handlers see it there:
 // until then no key costs a look at the terminal's foreground. A shell brings a running job to

@@ -4,6 +4,10 @@
 // every end comes to is platform/posix/terminal_restore.h.
 #pragma once
 
+#include <optional>
+
+#include "platform/text_screen.h"
+
 // Installs, once, the handlers for every signal that ends the process (restore, then end by the
 // same signal; one ignored at start stays ignored, except a fault), SIGWINCH and SIGCONT
 // (repaint), SIGTSTP (restore, stop, and at the continue the run's modes and a repaint; left
@@ -15,9 +19,6 @@ bool StopIgnoredAtStart();
 
 // Stops the run's process group as the terminal's suspend key does; returns once continued.
 void StopRun();
-
-// Whether the program was continued after a stop since the last call.
-bool TakeContinueSignal();
 
 // The run's work is done: every signal that ends the run from outside stays blocked, or is blocked
 // from now on, until the process exits, and a fault signal sent from outside is forgotten; SIGPIPE
@@ -45,8 +46,10 @@ void DrainSignalWake();
 // Whether a SIGINT came since the last call.
 bool TakeBreakSignal();
 
-// Whether the window changed size or the program was continued since the last call.
-bool TakeScreenChangeSignal();
+// How the display changed since the last call: the run was continued, or else the window changed
+// size; nothing when neither came. The wait that a signal wakes takes it, for the screen to be
+// told: the keyboard's, or with standard input redirected the wait for its bytes.
+std::optional<DisplayChange> TakeDisplayChange();
 
 // The run goes on in the background (bg): the terminal is the shell's, and neither read nor drawn
 // on until the run is in the foreground again. The first call that finds it back there has the
@@ -56,6 +59,3 @@ bool RunInBackground();
 // In the background, how often a wait looks whether the run is in the foreground again: a shell's
 // fg of a running job need not send a signal.
 inline constexpr int kBackgroundLookMs = 50;
-
-// The window changed size though no SIGWINCH came: the next present repaints as after one.
-void NoteScreenChange();

@@ -13,6 +13,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/posix/posix_signals.h"
@@ -21,8 +22,8 @@
 namespace {
 
 // Waits until standard input has a byte or its end (fd 0 may have been left non-blocking by
-// another program), or a signal wants attention: 0 for the byte, else kInputBreak or
-// kScreenChanged.
+// another program), or a signal wants attention: 0 for the byte, else kInputBreak, or the display
+// change as kDisplayResized or kDisplayContinued.
 int AwaitInput() {
     for (;;) {
         if (TakeBreakSignal()) {
@@ -43,7 +44,9 @@ int AwaitInput() {
         }
         if (count == 2 && (fds[1].revents & POLLIN) != 0) {
             DrainSignalWake();
-            return kScreenChanged;
+            if (std::optional<DisplayChange> change = TakeDisplayChange()) {
+                return *change == DisplayChange::Continued ? kDisplayContinued : kDisplayResized;
+            }
         }
     }
 }

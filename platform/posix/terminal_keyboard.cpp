@@ -114,11 +114,15 @@ void TerminalKeyboard::TakeSignals() {
     if (TakeBreakSignal()) {
         decoder_.Push(BreakKey());
     }
+    if (std::optional<DisplayChange> change = TakeDisplayChange()) {
+        screen_.DisplayChanged(*change);
+    }
 }
 
 // Sleeps in the kernel until the terminal has bytes, a signal writes to the self-pipe, or the
-// time is up; takes in whatever came. In the background what the terminal has is the shell's,
-// and reading it would stop the run: only the continue to the foreground wakes it then.
+// time is up; takes in the bytes that came, and leaves the signals to the caller's next look. In
+// the background what the terminal has is the shell's, and reading it would stop the run: only
+// the continue to the foreground wakes it then.
 void TerminalKeyboard::Wait(int timeoutMs) {
     pollfd fds[2] = {{SignalWakeFd(), POLLIN, 0}, {fd_, POLLIN, 0}};
     bool background = fd_ >= 0 && RunInBackground();
@@ -131,7 +135,6 @@ void TerminalKeyboard::Wait(int timeoutMs) {
     }
     if ((fds[0].revents & POLLIN) != 0) {
         DrainSignalWake();
-        screen_.Flush();  // repaints after a window change or a continue
     }
     if (count < 2) {
         return;
@@ -158,7 +161,7 @@ void TerminalKeyboard::LookAtWindowSize() {
         rows_ = size.ws_row;
         columns_ = size.ws_col;
         if (seenBefore) {
-            NoteScreenChange();
+            screen_.DisplayChanged(DisplayChange::Resized);
         }
     }
 }

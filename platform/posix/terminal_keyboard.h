@@ -13,11 +13,12 @@
 class TerminalKeyboard : public Keyboard {
 public:
     // fd: the terminal the keys come from, or -1 for none (then only the break key comes).
-    // screen: rings the bells of refused input, and repaints when a window change or a continue
-    // wakes a wait. Showing what was written before a wait is the caller's. Ctrl-Z stops the run
-    // where a shell can continue it, and is then no key; elsewhere it is the key 1Ah. family: how
-    // the terminal's keys are read. cursorStyleNamed, when set, gets the cursor style of the
-    // terminal's answer to the style query, when it comes among the keys.
+    // screen: rings the bells of refused input, and learns of each window change and continue as
+    // the keyboard takes it (see TakeDisplayChange). Showing what was written before a wait is the
+    // caller's. Ctrl-Z stops the run where a shell can continue it, and is then no key; elsewhere
+    // it is the key 1Ah. family: how the terminal's keys are read. cursorStyleNamed, when set,
+    // gets the cursor style of the terminal's answer to the style query, when it comes among the
+    // keys.
     TerminalKeyboard(int fd, TextScreen& screen, const TerminalCharset& charset, KeyFamily family,
                      std::function<void(int)> cursorStyleNamed);
 
@@ -27,8 +28,8 @@ public:
     void DiscardTypeAhead() override;
 
     // For a terminal that sends the run no SIGWINCH (not its controlling terminal): its window's
-    // size is looked at with each read of keys, and a change repaints the screen as the signal
-    // would.
+    // size is looked at with each read of keys, and a change is the screen's as the signal's
+    // would be.
     void WatchWindowSize();
 
 private:

@@ -3,7 +3,6 @@
 
 #include <sys/ioctl.h>
 
-#include "platform/posix/posix_signals.h"
 #include "platform/posix/terminal_restore.h"
 #include "platform/posix/write_all.h"
 
@@ -24,14 +23,14 @@ void TerminalPresenter::SetStartModes(std::string_view bytes) {
     SendAhead(bytes);
 }
 
-void TerminalPresenter::Present(const MemoryScreen& grid) {
-    bool continued = TakeContinueSignal();
-    if (TakeScreenChangeSignal() || continued) {
-        Repaint();
-    }
-    if (continued) {
+void TerminalPresenter::DisplayChanged(DisplayChange change) {
+    Repaint();
+    if (change == DisplayChange::Continued) {
         SendAhead(startModes_);
     }
+}
+
+void TerminalPresenter::Present(const MemoryScreen& grid) {
     encoder_.Encode(grid, pending_);
     if (pending_.empty()) {
         return;

@@ -17,8 +17,11 @@ public:
     void Scrolled(int top, int bottom, std::uint8_t attribute) override;
     void Bell() override { pending_ += '\a'; }
 
-    // Writes what changed in one write(); after a window change or a continue, repaints all, and
-    // after a continue sends the run's modes again first.
+    // The terminal's window changed size, or the run was continued: the next present repaints
+    // all, after a continue with the run's modes sent again first.
+    void DisplayChanged(DisplayChange change) override;
+
+    // Writes what changed in one write().
     void Present(const MemoryScreen& grid) override;
 
     // Bytes for the terminal itself, such as its modes, sent ahead of the next present's changes

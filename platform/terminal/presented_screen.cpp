@@ -1,4 +1,5 @@
-// The console's text screen: grid operations in memory, scrolls, bells and flushes passed on.
+// The console's text screen: grid operations in memory, scrolls, bells, flushes and display
+// changes passed on.
 #include "platform/terminal/presented_screen.h"
 
 PresentedScreen::PresentedScreen(ScreenPresenter* presenter, int rows, int columns)
@@ -22,4 +23,11 @@ void PresentedScreen::Flush() {
         presenter_->Present(grid_);
     }
     grid_.MarkShown();
+}
+
+void PresentedScreen::DisplayChanged(DisplayChange change) {
+    if (presenter_ != nullptr) {
+        presenter_->DisplayChanged(change);
+    }
+    Flush();
 }

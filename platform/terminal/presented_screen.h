@@ -1,5 +1,5 @@
 // The text screen the console writes to, on every system: the grid in memory, handed to the
-// system's presenter at each flush and then marked shown.
+// system's presenter at each flush and then marked shown, and at once after a display change.
 #pragma once
 
 #include "platform/terminal/memory_screen.h"
@@ -9,7 +9,8 @@
 class PresentedScreen final : public TextScreen {
 public:
     // presenter: shows the grid; it stays the caller's and outlives the screen. Without one, the
-    // grid is the screen of a run without any display, and bells and flushes do nothing.
+    // grid is the screen of a run without any display, and bells, flushes and display changes do
+    // nothing.
     explicit PresentedScreen(ScreenPresenter* presenter, int rows = 25, int columns = 80);
 
     int Rows() const override { return grid_.Rows(); }
@@ -26,6 +27,8 @@ public:
     void Bell() override;
     // Presents the grid, then marks its rows shown.
     void Flush() override;
+    // Tells the presenter, then flushes.
+    void DisplayChanged(DisplayChange change) override;
 
     // What the console has written, shown or not.
     const MemoryScreen& Grid() const { return grid_; }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/terminal/memory_screen.h"
+#include "platform/text_screen.h"
 
 class ScreenPresenter {
 public:
@@ -16,6 +17,9 @@ public:
 
     // Sounds the display's bell, at the latest with the next Present.
     virtual void Bell() = 0;
+
+    // The display changed: what it shows is forgotten, and the next Present shows the whole grid.
+    virtual void DisplayChanged(DisplayChange change) = 0;
 
     // Makes the display show grid, with everything scrolled and rung since the last Present. The
     // rows grid does not mark changed hold what they held at the last Present; they are marked

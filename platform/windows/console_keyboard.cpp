@@ -18,25 +18,23 @@ ConsoleKeyRecord ToRecord(const KEY_EVENT_RECORD& key) {
 
 }  // namespace
 
-ConsoleKeyboard::ConsoleKeyboard(HANDLE input, ConsolePresenter* presenter)
-    : input_(input), presenter_(presenter) {}
+ConsoleKeyboard::ConsoleKeyboard(HANDLE input, TextScreen& screen)
+    : input_(input), screen_(screen) {}
 
-void ConsoleKeyboard::TakeRecord(const INPUT_RECORD& record) {
-    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT && presenter_ != nullptr) {
-        presenter_->WindowChanged();
-        return;
+bool ConsoleKeyboard::TakeRecord(const INPUT_RECORD& record) {
+    if (record.EventType == KEY_EVENT) {
+        records_.push_back(ToRecord(record.Event.KeyEvent));
     }
-    if (record.EventType != KEY_EVENT) {
-        return;
-    }
-    records_.push_back(ToRecord(record.Event.KeyEvent));
+    return record.EventType == WINDOW_BUFFER_SIZE_EVENT;
 }
 
 // The control handler's events are taken before the input buffer is read, so that the records
-// typed ahead of them are all there; the translator puts them in first.
+// typed ahead of them are all there; the translator puts them in first. A drag of the window's
+// edge sends many size changes: the screen is shown anew once for all that were waiting.
 void ConsoleKeyboard::TakeEvents() {
     ConsoleControlEvents control{TakeCtrlBreak(), TakeCtrlC()};
     records_.clear();
+    bool resized = false;
     std::array<INPUT_RECORD, 64> records{};
     DWORD waiting = 0;
     while (input_ != INVALID_HANDLE_VALUE && GetNumberOfConsoleInputEvents(input_, &waiting) &&
@@ -47,8 +45,13 @@ void ConsoleKeyboard::TakeEvents() {
             break;
         }
         for (DWORD i = 0; i < read; ++i) {
-            TakeRecord(records[i]);
+            if (TakeRecord(records[i])) {
+                resized = true;
+            }
         }
+    }
+    if (resized) {
+        screen_.DisplayChanged(DisplayChange::Resized);
     }
     translator_.Append(records_, control, keys_);
 }

@@ -45,13 +45,12 @@ public:
     // The scrolled rows are marked changed in the grid and written anew with the others.
     void Scrolled(int /*top*/, int /*bottom*/, std::uint8_t /*attribute*/) override {}
     void Bell() override { ++bells_; }
+    // The window moved or changed its size: it is found again and painted anew at the next
+    // present.
+    void DisplayChanged(DisplayChange /*change*/) override { windowChanged_ = true; }
 
     // Writes the changed rows, the cursor and the bells to the console.
     void Present(const MemoryScreen& grid) override;
-
-    // The window moved or changed its size: it is found again and painted anew at the next
-    // present.
-    void WindowChanged() { windowChanged_ = true; }
 
 private:
     void FindWindow();

@@ -91,7 +91,7 @@ WindowsParts::WindowsParts() : PlatformParts(windowsStreams, windowsFiles, windo
     } else {
         screen = std::make_unique<PresentedScreen>(nullptr);
     }
-    keyboard = std::make_unique<ConsoleKeyboard>(input, presenter.get());
+    keyboard = std::make_unique<ConsoleKeyboard>(input, *screen);
 }
 
 // Whatever end the console did not complete, the console is handed back here.

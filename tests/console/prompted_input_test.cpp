@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/screen_output.h"
 #include "fakes/fake_terminal.h"
@@ -198,6 +199,23 @@ TEST(PromptedInputRedirection, EndOfFileMarkEndsTheInput) {
         EXPECT_NE(terminal.streams.output.find("\r\nInput past end of file in module POINTS"),
                   std::string::npos);
     }
+}
+
+// The display changes while redirected input is awaited: the screen learns of each as it comes,
+// and the answer reads on as it was given.
+TEST(PromptedInputRedirection, DisplayChangesMeanwhileReachTheScreen) {
+    FakeTerminal terminal;
+    terminal.RedirectInput("Joe\r");
+    terminal.streams.displayChanges = {{1, DisplayChange::Resized}, {3, DisplayChange::Continued}};
+    terminal.Start();
+    ClearScreen(terminal.console);
+    EXPECT_EQ(PromptedInput(terminal.console, "? ", QuestionMark::Without), "Joe");
+    std::vector<DisplayChange> told;
+    for (const auto& seen : terminal.presenter.displayChanges) {
+        told.push_back(seen.change);
+    }
+    EXPECT_EQ(told, (std::vector<DisplayChange>{DisplayChange::Resized, DisplayChange::Continued}));
+    EXPECT_EQ(RowText(terminal.screen, 1), "? Joe");
 }
 
 TEST(PromptedInputRedirection, EndOfInputOnTheConsoleReportsAfterTheTypedPart) {

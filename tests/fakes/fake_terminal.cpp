@@ -124,6 +124,11 @@ int FakeStreams::ReadInputByte() {
         breakAfter.reset();
         return kInputBreak;
     }
+    if (!displayChanges.empty() && inputRead == displayChanges.front().first) {
+        DisplayChange change = displayChanges.front().second;
+        displayChanges.pop_front();
+        return change == DisplayChange::Continued ? kDisplayContinued : kDisplayResized;
+    }
     if (inputRead >= input.size()) {
         return -1;
     }

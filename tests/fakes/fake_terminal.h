@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -71,6 +72,8 @@ public:
     std::size_t inputRead = 0;
     // When set: the break key comes once this many bytes of the input have been read.
     std::optional<std::size_t> breakAfter;
+    // Each display change comes once its count of the input's bytes have been read, in order.
+    std::deque<std::pair<std::size_t, DisplayChange>> displayChanges;
     std::string output;
     std::string errors;  // the lines written to standard error, each ended by LF
 };

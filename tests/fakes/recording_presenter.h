@@ -9,6 +9,13 @@
 
 class RecordingPresenter final : public ScreenPresenter {
 public:
+    struct DisplayChangeSeen {
+        DisplayChange change;
+        int presentsBefore;
+
+        friend bool operator==(const DisplayChangeSeen&, const DisplayChangeSeen&) = default;
+    };
+
     struct Scroll {
         int top;
         int bottom;
@@ -21,6 +28,10 @@ public:
         scrolls.push_back(Scroll{top, bottom, attribute});
     }
     void Bell() override { ++bells; }
+    // Notes the change with the presents made before it.
+    void DisplayChanged(DisplayChange change) override {
+        displayChanges.push_back(DisplayChangeSeen{change, presents});
+    }
     // Counts the present and notes the rows the grid marked changed.
     void Present(const MemoryScreen& grid) override;
 
@@ -28,4 +39,5 @@ public:
     int presents = 0;
     std::vector<Scroll> scrolls;   // in order, over the whole run
     std::vector<int> changedRows;  // the rows marked changed at the last present, top down
+    std::vector<DisplayChangeSeen> displayChanges;  // in order, over the whole run
 };

@@ -123,6 +123,8 @@ public:
         ++bells;
         pending_ += '\a';
     }
+    // As on the terminal: what it shows is forgotten, and the next present paints it all.
+    void DisplayChanged(DisplayChange /*change*/) override { encoder_.Forget(); }
     // The console shows the screen before every key it reads, typed ahead or not: a present with
     // nothing new since the last one is not encoded again, or the run would spend itself there.
     // Each present compares the rows that changed on either side; the run's last, every row.

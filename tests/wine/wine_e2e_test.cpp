@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/foreign_program.h"
+#include "support/program_run.h"
 #include "support/pty_session.h"
 #include "support/test_files.h"
 
@@ -44,6 +45,15 @@ protected:
 
     // The prefix of the Windows build's own tests, in its build folder.
     std::string PrefixDir() const { return fs::path(binary_).parent_path().string(); }
+
+    // Starts the Windows build's helper that gives the running program's console a buffer of
+    // columns by rows, as a drag of the window's edge does.
+    StartedProgram StartConsoleResize(const PtySession& session, int columns, int rows) const {
+        fs::path helper = fs::path(binary_).parent_path() / "tests/wine/resize_console.exe";
+        return StartProgram({TVRNK_WINE_RUN, helper.string(), fs::path(binary_).filename().string(),
+                             std::to_string(columns), std::to_string(rows)},
+                            session.Directory(), "");
+    }
 
     std::string binary_;
 };
@@ -244,6 +254,33 @@ TEST_F(WindowsProgram, ConsoleConfirmationWaitUsesAlmostNoProcessorTime) {
     EXPECT_LT(used, 150) << used << " ms of processor time in a 3 s wait";
     session.Send("n");
     ASSERT_TRUE(session.WaitForRow(kNameRow, kNameQuestion));
+    session.Send("\r");
+    EXPECT_EQ(session.WaitExit(), 0);
+}
+
+// The console's window given a new size: the program draws the whole screen anew at once, with no
+// key typed. wine's console on a terminal passes on no resize of the terminal, so the console's
+// buffer is resized through the console itself, first larger and then back; wine redraws nothing
+// of its own for it, so the dialogue's text comes again only from the program.
+TEST_F(WindowsProgram, ConsoleResizeRepaintsWithoutAKey) {
+    PtySession session(OnConsole());
+    ASSERT_TRUE(ReachNameQuestion(session));
+    ASSERT_TRUE(session.WaitQuiet(300));
+    const std::pair<int, int> kSizes[] = {{100, 40}, {80, 25}};
+    for (const auto& [columns, rows] : kSizes) {
+        SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+        std::size_t mark = session.Bytes().size();
+        StartedProgram resize = StartConsoleResize(session, columns, rows);
+        bool repainted = session.WaitForBytes(kNameQuestion, mark);
+        ProgramRun run = FinishProgram(resize);
+        ASSERT_EQ(run.exitStatus, 0) << run.errors;
+        EXPECT_TRUE(repainted);
+        ASSERT_TRUE(session.WaitQuiet(300));
+        EXPECT_EQ(session.RowText(1), "Tavrenik TVRNK V1.00");
+        EXPECT_EQ(session.RowText(kNameRow), kNameQuestion);
+        EXPECT_EQ(session.CursorRow(), kNameRow);
+        EXPECT_EQ(session.CursorColumn(), 48);
+    }
     session.Send("\r");
     EXPECT_EQ(session.WaitExit(), 0);
 }

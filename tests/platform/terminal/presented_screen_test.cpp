@@ -83,6 +83,25 @@ TEST(PresentedScreen, ScrollsAndBellsReachThePresenterAsTheyHappen) {
     EXPECT_EQ(screen.CellAt(3, 1), (Cell{' ', 0x07}));
 }
 
+// A display change reaches the presenter, and the grid follows at once with what was written
+// since the last flush, then marked shown.
+TEST(PresentedScreen, DisplayChangeIsPresentedAtOnce) {
+    for (DisplayChange change : {DisplayChange::Resized, DisplayChange::Continued}) {
+        SCOPED_TRACE(static_cast<int>(change));
+        RecordingPresenter presenter;
+        PresentedScreen screen(&presenter);
+        screen.Flush();
+        screen.PutCell(7, 1, Cell{'a', 0x07});
+        screen.DisplayChanged(change);
+        EXPECT_EQ(presenter.displayChanges,
+                  (std::vector<RecordingPresenter::DisplayChangeSeen>{{change, 1}}));
+        EXPECT_EQ(presenter.presents, 2) << "presented at once, after the change";
+        EXPECT_EQ(presenter.changedRows, std::vector<int>{7});
+        screen.Flush();
+        EXPECT_EQ(presenter.changedRows, std::vector<int>{}) << "the change's present showed it";
+    }
+}
+
 TEST(PresentedScreen, WithoutAPresenterTheGridIsTheWholeScreen) {
     PresentedScreen screen(nullptr, 2, 10);
     screen.PutCell(2, 10, Cell{'z', 0x0C});
