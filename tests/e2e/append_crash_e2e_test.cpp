@@ -602,7 +602,9 @@ TEST(AppendCrashPoints, AnyRefusedCallLeavesTheFileAsBeforeOrWhole) {
                 << Shown(now);
             EXPECT_NE(run.exitStatus, 0);
             EXPECT_NE(run.output.find(" in module POINTS   at address "), std::string::npos)
-                << run.output;
+                << run.output << "\nstandard error, status " << run.exitStatus << ", signal "
+                << run.signal << ":\n"
+                << run.errors;
         }
     });
 }
