@@ -177,9 +177,10 @@ $(ARM_ARCHS:%=test-arm-%): test-arm-%: deps arm-% build-unit
 	scripts/check-package $(DEBS)/tvrnk_$(DEB_VERSION)_$*.changes $(arm_emulator)
 
 # The Windows build's program is measured under wine beside the one built here, and the line
-# editor's fuzz target in the fuzz build.
+# editor's fuzz target in the fuzz build. The program measured is built as `make run` builds it,
+# with its build type and the hardening, so that the figures are those of the program shipped.
 bench: bench-tools windows build-fuzz
-	cmake -S . -B $(BUILD)-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DTVRNK_BENCH=ON -DTVRNK_TESTS=OFF
+	cmake -S . -B $(BUILD)-bench $(GENERATOR) $(RUN_OPTIONS) -DTVRNK_BENCH=ON
 	cmake --build $(BUILD)-bench
 	TVRNK_WINDOWS_BINARY=$(CURDIR)/$(BUILD)-windows/tvrnk.exe \
 	TVRNK_LINE_EDITOR_FUZZ=$(CURDIR)/$(BUILD)-fuzz/tests/fuzz/line_editor_fuzz \

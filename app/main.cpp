@@ -25,7 +25,9 @@ int Run(SystemPlatform& platform) {
         return FinishProgram(console,
                              Termination{Termination::Kind::Error, ErrorNumber::OutOfMemory, {}});
     }
-    return 0;
+    // The dialogue's normal end, completed as EndProgram's without the cost of a throw: the
+    // first one in a run looks through every unwind table of the program.
+    return FinishProgram(console, Termination{Termination::Kind::Normal, {}, {}});
 }
 
 // Too little memory to start: reported without a place, nothing to close or put back.

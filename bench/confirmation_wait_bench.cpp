@@ -36,11 +36,12 @@ bool ReachConfirmation(PtyProgram& program) {
     return program.WaitForBytes("Is this OK? [Y/n]") && program.WaitAnswered(0, 100);
 }
 
-// n starts the dialogue again; an empty name then ends it, with nothing written.
+// n starts the dialogue again; an empty name then ends it, with nothing written. The name
+// question's text stands where it stood, so it is not written again: the answer to n is awaited.
 void EndAtTheConfirmation(PtyProgram& program) {
     std::size_t mark = program.Bytes().size();
     program.Send("n");
-    if (program.WaitForBytes("appears on the BBS", mark)) {
+    if (program.WaitAnswered(mark, 100)) {
         program.Send("\r");
     }
     program.WaitExit();

@@ -1,6 +1,7 @@
 // A typed key on a pseudo-terminal: the time from sending it to its echo's first byte (median),
 // the processor time and the instructions per key, against a raw-mode echo program in C. The
-// keys are typed one by one at the name question, each after the whole answer to the one before.
+// keys are typed one by one at the name question, each after the whole answer to the one before:
+// letters and Backspace in turns, so that the answer never fills and every key is echoed.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
@@ -17,10 +18,12 @@
 namespace {
 
 constexpr int kWarmUpKeys = 4;  // typed first and not measured: the first run of their code
-constexpr int kKeys = 40;  // with the warm-up keys, fits on the name question's row and the next
+constexpr int kKeys = 150;      // per program in each pair of runs
+constexpr int kPairs = 20;      // the processor time's figure is the median of their ratios
 // Under callgrind, two runs of these many keys: their difference leaves out start and end.
 constexpr int kFewKeys = 20;
 constexpr int kManyKeys = 120;
+constexpr char kBackspace = '\x7f';  // as terminals send it
 
 constexpr const char* kBinaries[2] = {TVRNK_BINARY, C_ECHO_BINARY};
 constexpr std::string_view kReady[2] = {"appears on the BBS? ", "> "};
@@ -31,15 +34,20 @@ double Median(std::vector<double> samples) {
     return *middle;
 }
 
-char Letter(int i) { return static_cast<char>('a' + i % 26); }
+// The key numbered i: a letter, then the Backspace that takes it back.
+char KeyAt(int i) { return i % 2 == 0 ? static_cast<char>('a' + i / 2 % 26) : kBackspace; }
 
 // Types key and reads the whole answer; the time from sending it to the echo's first byte, or
-// nothing when no echo came within timeoutMs.
+// nothing when no echo came within timeoutMs: a letter's echo holds the letter, a Backspace's is
+// whatever the program writes for it.
 std::optional<double> TypeKey(PtyProgram& program, char key, int timeoutMs) {
     std::size_t mark = program.Bytes().size();
     long long sentNs = MonotonicNs();
     program.Send(std::string(1, key));
-    if (!program.WaitForBytes(std::string(1, key), mark, timeoutMs)) {
+    bool echoed = key == kBackspace
+                      ? program.WaitFor([&] { return program.Bytes().size() > mark; }, timeoutMs)
+                      : program.WaitForBytes(std::string(1, key), mark, timeoutMs);
+    if (!echoed) {
         return std::nullopt;
     }
     double seconds = static_cast<double>(program.FirstByteNs(mark) - sentNs) * 1e-9;
@@ -47,10 +55,11 @@ std::optional<double> TypeKey(PtyProgram& program, char key, int timeoutMs) {
     return seconds;
 }
 
-// Esc empties tvrnk's answer and the empty name then ends it; Enter ends the echo program.
+// Each run types whole pairs of a letter and its Backspace, so the answer is empty at the end:
+// Enter then ends tvrnk by the empty name, and the echo program.
+static_assert(kWarmUpKeys % 2 == 0 && kKeys % 2 == 0 && kFewKeys % 2 == 0 && kManyKeys % 2 == 0);
+
 bool End(PtyProgram& program, int timeoutMs) {
-    program.Send("\x1b");
-    program.WaitAnswered(program.Bytes().size(), 20, timeoutMs);
     program.Send("\r");
     return program.WaitExit(timeoutMs) != -1;
 }
@@ -89,9 +98,9 @@ private:
     bool pinned_ = false;
 };
 
-// Both programs at once, each typed the same keys in turn (which one first changes from key to
-// key), so that both meet the same load on the machine; tvrnk's figures first. Nothing when an
-// echo did not come or a program did not end.
+// Both programs at once, each typed the same keys in turn (which one first changes from each
+// letter to the next), so that both meet the same load on the machine; tvrnk's figures first.
+// Nothing when an echo did not come or a program did not end.
 std::optional<std::array<KeyFigures, 2>> TypeToBoth() {
     PtyProgram ours(kBinaries[0]);
     PtyProgram theirs(kBinaries[1]);
@@ -103,7 +112,7 @@ std::optional<std::array<KeyFigures, 2>> TypeToBoth() {
     }
     for (int i = 0; i < kWarmUpKeys; ++i) {
         for (auto* program : programs) {
-            if (!TypeKey(*program, Letter(i), 2000)) {
+            if (!TypeKey(*program, KeyAt(i), 2000)) {
                 return std::nullopt;
             }
         }
@@ -119,8 +128,8 @@ std::optional<std::array<KeyFigures, 2>> TypeToBoth() {
     std::array<KeyFigures, 2> figures;
     for (int i = kWarmUpKeys; i < kWarmUpKeys + kKeys; ++i) {
         for (int turn = 0; turn < 2; ++turn) {
-            int p = (i + turn) % 2;
-            auto echo = TypeKey(*programs[p], Letter(i), 2000);
+            int p = (i / 2 + turn) % 2;  // a letter and its Backspace in the same order
+            auto echo = TypeKey(*programs[p], KeyAt(i), 2000);
             if (!echo) {
                 return std::nullopt;
             }
@@ -147,7 +156,7 @@ std::optional<std::array<KeyFigures, 2>> TypeToBoth() {
     return figures;
 }
 
-// The instructions of a whole run under callgrind that types keys letters; nothing when it failed.
+// The instructions of a whole run under callgrind that types keys keys; nothing when it failed.
 std::optional<long long> CallgrindRun(const std::string& valgrind, int p, int keys) {
     ScratchDirectory directory("bench");
     const auto file = directory.Path() / "callgrind.out";
@@ -159,7 +168,7 @@ std::optional<long long> CallgrindRun(const std::string& valgrind, int p, int ke
         return std::nullopt;
     }
     for (int i = 0; i < keys; ++i) {
-        if (!TypeKey(program, Letter(i), kTimeoutMs)) {
+        if (!TypeKey(program, KeyAt(i), kTimeoutMs)) {
             return std::nullopt;
         }
     }
@@ -184,11 +193,13 @@ std::optional<double> CallgrindInstructionsPerKey(int p) {
     return static_cast<double>(*many - *few) / (kManyKeys - kFewKeys);
 }
 
-// Each figure is the median over the iterations; the echo time over every key typed. Both
-// programs and the benchmark share one processor while timed.
+// Each iteration is a pair of runs, one of each program. Each figure is the median over the
+// pairs; the echo time over every key typed, the processor time's ratio of the ratios of each
+// pair. Both programs and the benchmark share one processor while timed.
 void KeyToEcho(benchmark::State& state) {
     std::vector<double> echo[2];
     std::vector<double> cpu[2];
+    std::vector<double> cpuRatios;
     std::vector<double> instructions[2];
     std::optional<PinnedToThisCpu> pinned(std::in_place);
     for (auto _ : state) {
@@ -205,6 +216,7 @@ void KeyToEcho(benchmark::State& state) {
                 instructions[p].push_back(*run.instructionsPerKey);
             }
         }
+        cpuRatios.push_back((*figures)[0].cpuNsPerKey / (*figures)[1].cpuNsPerKey);
         state.SetIterationTime(Median((*figures)[0].echoSeconds));
     }
     pinned.reset();
@@ -213,7 +225,7 @@ void KeyToEcho(benchmark::State& state) {
     state.counters["echo_ratio"] = Median(echo[0]) / Median(echo[1]);
     state.counters["tvrnk_cpu_ns"] = Median(cpu[0]);
     state.counters["c_echo_cpu_ns"] = Median(cpu[1]);
-    state.counters["cpu_ratio"] = Median(cpu[0]) / Median(cpu[1]);
+    state.counters["cpu_ratio"] = Median(cpuRatios);
     const bool counted = !instructions[0].empty() && !instructions[1].empty();
     std::optional<double> perKey[2];
     for (int p = 0; p < 2; ++p) {
@@ -225,10 +237,12 @@ void KeyToEcho(benchmark::State& state) {
     }
 }
 
-BENCHMARK(KeyToEcho)->UseManualTime()->Iterations(15)->Unit(benchmark::kMicrosecond);
+BENCHMARK(KeyToEcho)->UseManualTime()->Iterations(kPairs)->Unit(benchmark::kMicrosecond);
+
+const std::string kKeyToEcho = "KeyToEcho/iterations:" + std::to_string(kPairs) + "/manual_time";
 
 const int kEchoGoal = AddCounterGoal({.title = "key to echo, median: tvrnk / C echo",
-                                      .benchmark = "KeyToEcho/iterations:15/manual_time",
+                                      .benchmark = kKeyToEcho,
                                       .counter = "echo_ratio",
                                       .unit = "",
                                       .bound = 1.2,
@@ -236,14 +250,23 @@ const int kEchoGoal = AddCounterGoal({.title = "key to echo, median: tvrnk / C e
                                       .boundIncluded = true,
                                       .shown = {"tvrnk_us", "c_echo_us"}});
 
-const int kCpuGoal = AddCounterGoal(
-    {.title = "CPU per key: tvrnk / C echo",
-     .benchmark = "KeyToEcho/iterations:15/manual_time",
-     .counter = "cpu_ratio",
-     .unit = "",
-     .bound = 2.0,
-     .boundCounter = "",
-     .boundIncluded = true,
-     .shown = {"tvrnk_cpu_ns", "c_echo_cpu_ns", "tvrnk_instructions", "c_echo_instructions"}});
+const int kCpuGoal = AddCounterGoal({.title = "CPU per key, median of pairs: tvrnk / C echo",
+                                     .benchmark = kKeyToEcho,
+                                     .counter = "cpu_ratio",
+                                     .unit = "",
+                                     .bound = 1.5,
+                                     .boundCounter = "",
+                                     .boundIncluded = true,
+                                     .shown = {"tvrnk_cpu_ns", "c_echo_cpu_ns"}});
+
+// Counted in user space only: the system calls of a key are the C echo's too.
+const int kInstructionsGoal = AddCounterGoal({.title = "instructions per key at the name question",
+                                              .benchmark = kKeyToEcho,
+                                              .counter = "tvrnk_instructions",
+                                              .unit = "",
+                                              .bound = 10000,
+                                              .boundCounter = "",
+                                              .boundIncluded = true,
+                                              .shown = {"c_echo_instructions"}});
 
 }  // namespace

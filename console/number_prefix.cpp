@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -38,7 +37,22 @@ struct UnitArithmetic {
     using Number = long double;
     static Number FromInteger(std::uint64_t n) { return static_cast<long double>(n); }
     static Number Of(ExtendedFloat x) {
-        return std::ldexp(static_cast<long double>(x.significand), x.exponent - 63);
+        return static_cast<long double>(x.significand) * PowerOfTwo(x.exponent - 63);
+    }
+    // 2^exponent by squaring, exact: the format holds every power of two the tables meet. Spares
+    // the program the maths library, which would be loaded at every start for this alone.
+    static Number PowerOfTwo(int exponent) {
+        long double power = 1;
+        long double factor = exponent < 0 ? 0.5L : 2.0L;
+        for (unsigned n = exponent < 0 ? -static_cast<unsigned>(exponent)
+                                       : static_cast<unsigned>(exponent);
+             n != 0; n >>= 1) {
+            if ((n & 1) != 0) {
+                power *= factor;
+            }
+            factor *= factor;
+        }
+        return power;
     }
     static Number Product(Number a, Number b) { return a * b; }
     static Number Quotient(Number a, Number b) { return a / b; }

@@ -18,7 +18,8 @@ double RoundHalfEven(double value) {
     if (diff < 0.5) {
         return floor;
     }
-    return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
+    // Halving and doubling are exact, so an even integer comes back as itself.
+    return std::floor(floor / 2) * 2 == floor ? floor : floor + 1;
 }
 
 }  // namespace

@@ -34,16 +34,17 @@ void ShowBanner(Console& console) {
     EmptyLine(console);
 }
 
-// An empty name ends the program without touching POINTS.CTL.
-void AskName(Console& console, DialogueState& state) {
+// False for an empty name, which ends the program without touching POINTS.CTL.
+bool AskName(Console& console, DialogueState& state) {
     SetColor(console, kNameColor);
     state.userName =
         PromptedInput(console, "Enter the users name AS it appears on the BBS", QuestionMark::With);
     if (SameText(state.userName, "")) {
         EmptyLine(console);
         SetColor(console, kNormalColor);
-        EndProgram();
+        return false;
     }
+    return true;
 }
 
 // Only the failures that a typed address can cause; everything else ends the program.
@@ -124,12 +125,13 @@ void RegistrationDialogue(Console& console) {
     RecoverPointsFile(console);
     do {
         ShowBanner(console);
-        AskName(console, state);
+        if (!AskName(console, state)) {
+            return;
+        }
         AskAddress(console, state);
         AskOutbound(console, state);
         ShowSummary(console, state);
     } while (!Confirmed(console, state));
     AppendPointEntry(console, state.userName, state.hold);
     SetColor(console, kNormalColor);
-    EndProgram();
 }

@@ -17,6 +17,7 @@ struct DialogueState {
 };
 
 // Asks for the user's name, FTN address and outbound directory, shows the hold location and, on
-// confirmation, appends the user to POINTS.CTL. Ends the program itself: after an empty name,
-// after the line was appended, or through a service's run-time error.
-[[noreturn]] void RegistrationDialogue(Console& console);
+// confirmation, appends the user to POINTS.CTL. Returns at the normal end, after an empty name or
+// once the line was appended, which the caller completes as EndProgram's; a service's run-time
+// error, a break or the input's end ends the program through their throws.
+void RegistrationDialogue(Console& console);

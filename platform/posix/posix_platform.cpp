@@ -1,7 +1,7 @@
 // Assembling the POSIX platform: which device is the console, the screen and the keyboard.
 #include <fcntl.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,18 +49,13 @@ void OpenMissingStandardFds() {
 // of its own, setsid) takes it, unless it is another session's; then window changes and hangups
 // reach the run as signals.
 bool ConsoleControlsTheRun() {
-    struct stat console {};
-    if (fstat(0, &console) != 0) {
-        return false;
+    // A terminal tells its session only to the processes it controls. (The device of /dev/tty,
+    // opened, is /dev/tty's own, never the terminal's, so it cannot be compared.)
+    pid_t session = getsid(0);
+    if (tcgetsid(0) == session) {
+        return true;
     }
-    int tty = open("/dev/tty", O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (tty >= 0) {
-        struct stat controlling {};
-        bool same = fstat(tty, &controlling) == 0 && controlling.st_rdev == console.st_rdev;
-        close(tty);
-        return same;
-    }
-    return getsid(0) == getpid() && ioctl(0, TIOCSCTTY, 0) == 0;
+    return session == getpid() && ioctl(0, TIOCSCTTY, 0) == 0;
 }
 
 std::string_view Term() {

@@ -6,11 +6,9 @@
 #include <string>
 
 #include "fakes/fake_terminal.h"
-#include "registration/registration_dialogue.h"
+#include "registration/dialogue_run.h"
 
 namespace {
-
-void RunDialogue(Console& console) { RegistrationDialogue(console); }
 
 constexpr char kMakersLine[] = "Registers a BBS user as a point and adds the user to POINTS.CTL";
 

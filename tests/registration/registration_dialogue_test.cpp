@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fakes/fake_terminal.h"
+#include "registration/dialogue_run.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST(RegistrationDialogue, UnreadableAddressIsAskedAgainWithTheSameName) {
         FakeTerminal terminal;
         terminal.RedirectInput(Answers(typed));
         terminal.RedirectOutput();
-        int status = terminal.Run([](Console& console) { RegistrationDialogue(console); });
+        int status = terminal.Run(RunDialogue);
         EXPECT_EQ(status, 0);
         EXPECT_EQ(AfterName(terminal.streams.output), expected);
     }
@@ -73,7 +74,7 @@ TEST(RegistrationDialogue, UnreadableAddressIsAskedAgainWithTheSameName) {
 TEST(RegistrationDialogue, RejectionColours) {
     FakeTerminal terminal;
     terminal.RedirectInput(Answers("5/4:3"));
-    EXPECT_EQ(terminal.Run([](Console& console) { RegistrationDialogue(console); }), 0);
+    EXPECT_EQ(terminal.Run(RunDialogue), 0);
     int row = 1;
     while (row <= terminal.screen.Rows() &&
            RowText(terminal.screen, row) !=
@@ -110,7 +111,7 @@ TEST(RegistrationDialogue, BreakWhileTheInputIsWaitedForEndsTheRunWithoutARecord
         FakeTerminal terminal;
         terminal.RedirectInput(answers);
         terminal.streams.breakAfter = c.breakAfter;
-        int status = terminal.Run([](Console& console) { RegistrationDialogue(console); });
+        int status = terminal.Run(RunDialogue);
         EXPECT_EQ(status, 130);
         EXPECT_EQ(RowText(terminal.screen, c.row), c.shown);
         EXPECT_FALSE(terminal.files.Contents("/bbs/POINTS.CTL").has_value());
