@@ -79,9 +79,8 @@ bool CellEncoder::LooksCurrent(const Shown& shown, int row, int column) const {
     if (Background(shown.cell.attribute) != Background(cell.attribute)) {
         return false;
     }
-    return !InField(row, column) ||
-           (!shown.erased &&
-            (ShowsCursor(shown.cell.attribute) || shown.cell.attribute == cell.attribute));
+    return !InField(row, column) || (!shown.erased && (ShowsCursor(shown.cell.attribute) ||
+                                                       shown.cell.attribute == cell.attribute));
 }
 
 bool CellEncoder::LooksSame(const Shown& shown, Cell cell) const {

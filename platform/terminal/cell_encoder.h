@@ -119,7 +119,7 @@ private:
     std::vector<char> touched_;  // terminal rows whose shadow changed outside an Encode
     std::vector<int> textEnd_;   // by terminal row: the last column whose shadow holds text, or 0
     std::optional<Place> lastText_;  // the last of them; nothing before the first Encode
-    std::vector<Cell> row_;      // the model's cells of terminal row loadedRow_, in an Encode
+    std::vector<Cell> row_;          // the model's cells of terminal row loadedRow_, in an Encode
     int loadedRow_ = 0;
     bool allRows_ = true;  // every row is compared at the next Encode
     int rowShift_ = 0;     // the view: terminal row r shows model row r + rowShift_
