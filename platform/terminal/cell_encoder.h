@@ -64,8 +64,6 @@ private:
         Cell cell;
         bool known = false;
         bool erased = false;  // by an erase, an insert or a scroll, not written
-
-        friend bool operator==(const Shown&, const Shown&) = default;
     };
 
     Shown& ShownAt(int row, int column) { return shown_[Index(row, column)]; }
@@ -82,10 +80,14 @@ private:
         return field_ && row == field_->row && column >= field_->column;
     }
     // Whether the terminal shows the model's cell at row, column of the view, as loaded. A cell
-    // written as the model has it is; any other, as LooksCurrent finds.
+    // shown as the model has it is, but an erased one in the field; any other, as LooksCurrent
+    // finds.
     bool IsCurrent(int row, int column) const {
         const Shown& shown = ShownAt(row, column);
-        return shown == Shown{LoadedCell(column), true, false} || LooksCurrent(shown, row, column);
+        if (shown.known && shown.cell == LoadedCell(column)) {
+            return !shown.erased || !InField(row, column);
+        }
+        return LooksCurrent(shown, row, column);
     }
     bool LooksCurrent(const Shown& shown, int row, int column) const;
     void FindField(const MemoryScreen& model);
