@@ -1,5 +1,6 @@
-// A terminal as the cell encoder describes it, for the encoder's tests and the fuzz targets: its
-// cells, colours, cursor, margins and modes, driven by exactly the sequences the encoder may send.
+// A terminal as the VT writer's list of sequences describes it (platform/terminal/vt_writer.h),
+// for the terminal core's tests and the fuzz targets: its cells, colours, cursor, margins and
+// modes, driven by exactly the sequences the program may send.
 // Anything else, or a shown screen that differs from the grid, is a fault, named to the reporter
 // the model is given: the unit tests fail the running test, the fuzz targets abort the run.
 #pragma once
