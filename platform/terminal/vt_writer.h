@@ -85,7 +85,6 @@ public:
     std::optional<int> CursorRow() const { return state_.row; }
     std::optional<int> CursorColumn() const { return state_.column; }
     std::optional<std::uint8_t> Attribute() const { return state_.attribute; }
-    std::optional<bool> CursorVisible() const { return state_.cursorVisible; }
 
     // The terminal's size; 0 for a size it does not report (then 25 rows, 80 columns).
     void Resize(int rows, int columns);

@@ -27,6 +27,25 @@ std::string WindowsBinary() {
     return binary == nullptr ? std::string() : fs::absolute(binary).string();
 }
 
+// At the exit key prompt after a break: once the program waits for the key, one key ends it with
+// the break's status.
+void ExpectExitKeyEndsTheBreak(PtySession& session) {
+    ASSERT_TRUE(session.WaitQuiet(300));
+    session.Send("x");
+    int status = session.WaitExit();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kBreakStatus) << status;
+}
+
+// A break while "Joe" stands typed at the name question: *Break* after the text, the exit key
+// prompt on the next row, and the end after one more key.
+void ExpectJoeBrokenOff(PtySession& session) {
+    EXPECT_TRUE(session.WaitForRow(kNameRow, std::string(kNameQuestion) + " Joe*Break*"))
+        << session.RowText(kNameRow);
+    EXPECT_TRUE(session.WaitForRow(kNameRow + 1, "Hit any key to return to system"))
+        << session.RowText(kNameRow + 1);
+    ExpectExitKeyEndsTheBreak(session);
+}
+
 class WindowsProgram : public testing::Test {
 protected:
     void SetUp() override {
@@ -116,14 +135,7 @@ TEST_F(WindowsProgram, ConsoleCtrlCBreaksOffTheDialogue) {
     session.Send("Joe");
     ASSERT_TRUE(session.WaitForRow(kNameRow, std::string(kNameQuestion) + " Joe"));
     session.Send("\003");
-    EXPECT_TRUE(session.WaitForRow(kNameRow, std::string(kNameQuestion) + " Joe*Break*"))
-        << session.RowText(kNameRow);
-    EXPECT_TRUE(session.WaitForRow(kNameRow + 1, "Hit any key to return to system"))
-        << session.RowText(kNameRow + 1);
-    ASSERT_TRUE(session.WaitQuiet(300));
-    session.Send("x");
-    int status = session.WaitExit();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kBreakStatus) << status;
+    ASSERT_NO_FATAL_FAILURE(ExpectJoeBrokenOff(session));
     EXPECT_FALSE(fs::exists(session.Directory() / "POINTS.CTL"));
 }
 
@@ -140,14 +152,7 @@ TEST_F(WindowsProgram, ConsoleCtrlCRightAfterTheLettersFollowsThem) {
     PtySession session(options);
     ASSERT_TRUE(ReachNameQuestion(session));
     session.Send("Joe\003");
-    EXPECT_TRUE(session.WaitForRow(kNameRow, std::string(kNameQuestion) + " Joe*Break*"))
-        << session.RowText(kNameRow);
-    EXPECT_TRUE(session.WaitForRow(kNameRow + 1, "Hit any key to return to system"))
-        << session.RowText(kNameRow + 1);
-    ASSERT_TRUE(session.WaitQuiet(300));
-    session.Send("x");
-    int status = session.WaitExit();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kBreakStatus) << status;
+    ExpectJoeBrokenOff(session);
 }
 
 // Addresses refused until the output window scrolls: the rows and their colours move up, the
@@ -186,10 +191,7 @@ TEST_F(WindowsProgram, ConsoleScrollsTheWindowAboveTheSoftKeyLine) {
         return session.RowText(24).starts_with("Hit any key") ||
                session.RowText(25).starts_with("Hit any key");
     }));
-    ASSERT_TRUE(session.WaitQuiet(300));
-    session.Send("x");
-    int status = session.WaitExit();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kBreakStatus) << status;
+    ExpectExitKeyEndsTheBreak(session);
 }
 
 // POINTS.CTL a directory: the report and the exit key prompt on the console, and once the key is
